@@ -1,0 +1,28 @@
+# Installs the library, its public headers, a CMake package (ValmeraCore, target Valmera::Core)
+# and a pkg-config file (valmera-core).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(VALMERA_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ValmeraCore)
+
+install(TARGETS ValmeraCore EXPORT ValmeraCoreTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The headers are installed flat, as the library's own sources include them.
+list(FILTER VALMERA_HEADERS EXCLUDE REGEX "vlExceptionState\\.h$")
+install(FILES ${VALMERA_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT ValmeraCoreTargets NAMESPACE Valmera:: DESTINATION ${VALMERA_CMAKE_DIR})
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/ValmeraCoreConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/ValmeraCoreConfig.cmake INSTALL_DESTINATION ${VALMERA_CMAKE_DIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/ValmeraCoreConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ValmeraCoreConfig.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/ValmeraCoreConfigVersion.cmake
+        DESTINATION ${VALMERA_CMAKE_DIR})
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/valmera-core.pc.in
+               ${CMAKE_CURRENT_BINARY_DIR}/valmera-core.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/valmera-core.pc
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
