@@ -1,0 +1,67 @@
+#include "vlExceptionStack.h"
+
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <utility>
+
+#include "vlExceptionState.h"
+#include "vlRWMutex.h"
+
+namespace Valmera::Exceptions {
+
+namespace {
+
+using Errors::ErrorString;
+using Errors::detail::EntryList;
+using Errors::detail::firstExceptions;
+using Errors::detail::recordEntries;
+using Errors::detail::recordLock;
+
+// Sites written with Windows separators keep only their last component, backslash included, as
+// the exception constructors do for throw sites.
+const char* catchSiteFile(const char* file) {
+  if (file == nullptr) return nullptr;
+  const char* backslash = std::strrchr(file, '\\');
+  return backslash != nullptr ? backslash : file;
+}
+
+}  // namespace
+
+void recordException(ExceptionI& exception, int threadKey, const char* function, const char* file,
+                     int line) {
+  Thread::VlRWMutexWriteLocker locker(&recordLock);
+
+  ErrorString& thrown = exception.getErrorString();
+  thrown.setClassName(exception.getClassName());
+  thrown.setGroupName(exception.getGroupName());
+
+  ErrorString entry(thrown);
+  EntryList& entries = recordEntries[threadKey];
+  if (entries.empty()) entries.emplace(0, entry);
+
+  entry.setFunction(function);
+  entry.setFile(catchSiteFile(file));
+  entry.setLine(line);
+  entries.emplace(static_cast<int32_t>(entries.size()), entry);
+
+  if (firstExceptions.find(threadKey) == firstExceptions.end()) {
+    std::unique_ptr<ExceptionI> first(exception.clone());
+    firstExceptions.emplace(threadKey, std::move(first));
+  }
+}
+
+void clearExceptionStack() {
+  Thread::VlRWMutexWriteLocker locker(&recordLock);
+  recordEntries.clear();
+  firstExceptions.clear();
+}
+
+const Errors::ErrorString& lastRecordedError() {
+  // Built on first use, so it does not depend on the start-up order of other files.
+  static const ErrorString nothingRecorded(Errors::ErrorEnum::UnknownError);
+  if (recordEntries.empty()) return nothingRecorded;
+  return std::prev(recordEntries.begin()->second.end())->second;
+}
+
+}  // namespace Valmera::Exceptions
