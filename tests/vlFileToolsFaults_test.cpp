@@ -1,0 +1,157 @@
+// Failures the system cannot be made to produce on demand, injected by replacing readdir and
+// the global allocation functions for this whole executable; both pass through until armed.
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "vlErrorEnum.h"
+#include "vlExceptionTemplate.h"
+#include "vlFileTools.h"
+#include "vlTempFolder.h"
+
+namespace {
+
+// readdir fails with EIO once this many entries that are not folders have been returned;
+// negative: never.
+int filesBeforeReadError = -1;
+std::atomic<bool> failAllocations{false};
+
+}  // namespace
+
+extern "C" dirent* readdir(DIR* dir) {
+  using Readdir = dirent* (*)(DIR*);
+  static const auto systemReaddir = reinterpret_cast<Readdir>(dlsym(RTLD_NEXT, "readdir"));
+  if (filesBeforeReadError == 0) {
+    errno = EIO;
+    return nullptr;
+  }
+  dirent* entry = systemReaddir(dir);
+  if (entry != nullptr && entry->d_type != DT_DIR && filesBeforeReadError > 0)
+    --filesBeforeReadError;
+  return entry;
+}
+
+void* operator new(std::size_t size) {
+  if (failAllocations.load(std::memory_order_relaxed)) throw std::bad_alloc();
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  return ::operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return ::operator new(size, tag);
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+  std::free(memory);
+}
+
+namespace {
+
+class FileToolsFaults : public ::testing::Test {
+ protected:
+  void TearDown() override { filesBeforeReadError = -1; }
+
+  const TempFolder temp;
+  const std::string root = temp.path();
+};
+
+TEST_F(FileToolsFaults, ReadErrorWhileListingIsAFailure) {
+  const std::set<std::string> files{"f1", "f2", "f3", "f4", "f5"};
+  for (const auto& name : files) std::ofstream(root + "/" + name);
+  for (int before : {0, 2}) {
+    std::vector<std::string> names{"keep"};
+    filesBeforeReadError = before;
+    EXPECT_FALSE(Valmera::File::listFiles(root, names, "")) << before;
+    filesBeforeReadError = -1;
+    // The names read before the failure stay appended.
+    ASSERT_EQ(names.size(), 1u + before) << before;
+    EXPECT_EQ(names.front(), "keep");
+    const std::set<std::string> found(names.begin() + 1, names.end());
+    EXPECT_EQ(found.size(), names.size() - 1) << before;
+    for (const auto& name : found) EXPECT_EQ(files.count(name), 1u) << name;
+  }
+}
+
+void reportTerminate() {
+  std::fputs("terminate reached\n", stderr);
+  std::_Exit(3);
+}
+
+// Building a file exception copies its code's template; when that allocation fails, the
+// bad_alloc must not leave readBytes or writeBytes in place of their own class.
+TEST_F(FileToolsFaults, FailureToBuildTheFileErrorTerminates) {
+  using Valmera::Errors::ErrorEnum;
+  Valmera::Errors::Template failed(ErrorEnum::Failed);
+  failed.addFormat("Failed");
+  Valmera::Errors::registerTemplate(failed);
+
+  const std::string path = root + "/bytes";
+  std::ofstream(path) << "abcd";
+  FILE* stream = std::fopen(path.c_str(), "r");
+  ASSERT_NE(stream, nullptr);
+  ASSERT_EQ(std::fputc('x', stream), EOF);  // sets the error indicator: the stream is read-only
+  char buffer[4];
+  const struct {
+    const char* name;
+    std::function<void()> transfer;
+  } cases[] = {
+      {"readBytes", [&] { Valmera::File::readBytes(buffer, sizeof buffer, stream); }},
+      {"writeBytes", [&] { Valmera::File::writeBytes("wxyz", 4, stream); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          std::set_terminate(reportTerminate);
+          failAllocations = true;
+          try {
+            c.transfer();
+          } catch (...) {
+            std::fputs("an exception left the call\n", stderr);
+          }
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(3), "terminate reached")
+        << c.name;
+  }
+  std::fclose(stream);
+}
+
+}  // namespace
