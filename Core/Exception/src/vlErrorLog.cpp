@@ -1,0 +1,180 @@
+// vlErrorLog.cpp - the log path and the writer that appends the error report to it.
+
+#include "vlErrorLog.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "vlErrorReport.h"
+#include "vlException.h"
+#include "vlExceptionStack.h"
+#include "vlToString.h"
+
+namespace {
+
+using Valmera::Value;
+using Valmera::Errors::ErrorEnum;
+using Valmera::Exceptions::pathSeparator;
+
+// The writer's failures report fixed source locations; reports and tests compare them literally.
+constexpr const char* kSourceFile = "Core/Exception/src/vlExceptionStack";
+constexpr const char* kLibraryFunction = "unknown()";
+constexpr int kDirectoryMakeLine = 224;
+constexpr int kDirectoryMakeRecordLine = 225;
+constexpr int kFileOpenLine = 238;
+constexpr int kFileOpenRecordLine = 239;
+constexpr int kFileWriteLine = 250;
+constexpr int kFileWriteRecordLine = 251;
+constexpr int kRecordThreadKey = 0;
+constexpr mode_t kFolderMode = 0770;
+
+// strerror_r comes in two forms: XSI returns 0 and fills the buffer, GNU returns the text.
+[[maybe_unused]] const char* systemText(int result, const char* buffer) {
+  return result == 0 || buffer[0] != '\0' ? buffer : nullptr;
+}
+[[maybe_unused]] const char* systemText(const char* result, const char*) {
+  return result;
+}
+
+// The system's text for `error`, or "No errno" when it has none. The record keeps error texts as
+// C-string values, so each distinct text is kept once for the life of the process; strerror_r
+// leaves no shared buffer for another thread to overwrite.
+const char* errorText(int error) {
+  static std::mutex textsLock;
+  static auto* texts = new std::set<std::string>;  // never freed: the record points into it
+  char buffer[256] = "";
+  const char* text = systemText(strerror_r(error, buffer, sizeof buffer), buffer);
+  if (text == nullptr) return "No errno";
+  std::lock_guard<std::mutex> guard(textsLock);
+  return texts->insert(text).first->c_str();
+}
+
+// `path` as seen from `folder`, for a path that does not start at the root. Only the root
+// folder itself ends in a separator.
+std::string anchoredAt(const std::string& folder, const std::string& path) {
+  if (path.rfind(pathSeparator, 0) == 0) return path;
+  return folder == pathSeparator ? folder + path : folder + pathSeparator + path;
+}
+
+// Whether the walk may go on past `prefix` without making it. Existence is tested by entering
+// the folder; without a folder to return to, the walk only looks at it instead.
+bool folderUsable(const std::string& prefix, bool mayEnter) {
+  if (mayEnter) return chdir(prefix.c_str()) == 0;
+  struct stat info;
+  return stat(prefix.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Walks the folder prefixes of `path` from the shortest to the longest, making each one that is
+// not usable. The file name is never taken for a folder, and a leading separator never gives an
+// empty prefix. Returns 0, or the errno of the first mkdir that failed.
+int makeFolders(const std::string& path, bool mayEnter) {
+  for (std::size_t at = path.find(pathSeparator, 1); at != std::string::npos;
+       at = path.find(pathSeparator, at + 1)) {
+    const std::string prefix = path.substr(0, at);
+    if (!folderUsable(prefix, mayEnter) && mkdir(prefix.c_str(), kFolderMode) != 0) return errno;
+  }
+  return 0;
+}
+
+ErrorEnum recordFailure(Valmera::Exceptions::ExceptionI& failure, int recordLine) {
+  Valmera::Exceptions::recordException(failure, kRecordThreadKey, kLibraryFunction, kSourceFile,
+                                       recordLine);
+  return ErrorEnum::Failed;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+namespace Valmera::Exceptions {
+
+const char* pathSeparator = "/";
+
+std::string defaultErrorLogFolder() {
+  return "/Library/Application Support/TheValmera/log/";
+}
+
+std::string errorLogPath(const std::string& first, const std::string& second) {
+  std::string folder = defaultErrorLogFolder();
+  if (const char* value = std::getenv("VALMERA_ERROR_DIR"); value != nullptr) {
+    try {
+      std::istringstream in{std::string(value)};
+      std::string word;
+      in >> word;
+      folder = word;
+    } catch (...) {
+      // The default folder stays.
+    }
+  }
+  return folder + pathSeparator + first + pathSeparator + second + ".log";
+}
+
+Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
+                                   const std::string& header) {
+  const std::string path = errorLogPath(first, second);
+
+  // The walk moves the working folder, so it needs a folder to return to, and a relative path is
+  // anchored at that folder so that later prefixes do not resolve inside the ones entered.
+  std::optional<DirRestorer> restorer;
+  std::string target = path;
+  if (char* start = getcwd(nullptr, 0); start != nullptr) {
+    const std::string startFolder(start);
+    std::free(start);
+    restorer.emplace(startFolder);
+    target = anchoredAt(startFolder, path);
+  }
+
+  if (const int error = makeFolders(target, restorer.has_value()); error != 0) {
+    File::DirectoryMake failure(kLibraryFunction, kSourceFile, kDirectoryMakeLine, Value("open"),
+                                Value(path), Value(errorText(error)));
+    return recordFailure(failure, kDirectoryMakeRecordLine);
+  }
+
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(target.c_str(), "a+"));
+  if (file == nullptr) {
+    const int error = errno;
+    File::FileOpen failure(kLibraryFunction, kSourceFile, kFileOpenLine, Value("open"), Value(path),
+                           Value(errorText(error)));
+    return recordFailure(failure, kFileOpenRecordLine);
+  }
+
+  std::ostringstream stream;
+  writeErrorReportText(stream, false, header);
+  String::trace(stream);
+  const std::string text = stream.str() + "\n";
+
+  // A small text only reaches the disk when the file is closed, so both results count.
+  bool failed = std::fwrite(text.data(), 1, text.size(), file.get()) != text.size();
+  int error = errno;
+  if (std::fclose(file.release()) != 0 && !failed) {
+    failed = true;
+    error = errno;
+  }
+  if (failed) {
+    File::FileWrite failure(kLibraryFunction, kSourceFile, kFileWriteLine);
+    failure.getErrorString().setVariables(Value("write"), Value(path), Value(errorText(error)));
+    return recordFailure(failure, kFileWriteRecordLine);
+  }
+  return Errors::ErrorEnum::OK;
+}
+
+}  // namespace Valmera::Exceptions
+
+DirRestorer::DirRestorer(const std::string& folder) : folder(folder) {}
+
+DirRestorer::~DirRestorer() {
+  // Nothing useful can be done when the folder is gone; the process stays where it is.
+  if (chdir(folder.c_str()) != 0) return;
+}

@@ -1,0 +1,58 @@
+// vlErrorLog.h - appending the internal error report to its log file.
+//
+// The log lives at <folder>/<first>/<second>.log, the folder coming from VALMERA_ERROR_DIR or a
+// fixed default. The writer makes the missing folders, appends one report per call and records
+// its own failures in the exception record instead of throwing them.
+#pragma once
+
+#include <string>
+
+#include "vlErrorEnum.h"
+
+namespace Valmera::Exceptions {
+
+// "/": what the log path is joined with and split into folder prefixes at.
+extern const char* pathSeparator;
+
+// "/Library/Application Support/TheValmera/log/", the log folder when VALMERA_ERROR_DIR is unset.
+std::string defaultErrorLogFolder();
+
+// The log folder, "/", `first`, "/", `second` and ".log". The folder is the first
+// white-space-separated word of VALMERA_ERROR_DIR, used as it stands, or the default folder when
+// the variable is unset; a set but blank variable gives an empty folder. For A and B:
+//   unset           => /Library/Application Support/TheValmera/log//A/B.log
+//   "  /tmp/x  y"   => /tmp/x/A/B.log         ""  or "   " => /A/B.log
+// Reads the environment anew on each call.
+std::string errorLogPath(const std::string& first, const std::string& second);
+
+// Appends the report text (no style markers, `header` as its header line) and one more "\n" to
+// errorLogPath(first, second) in a single write, making each missing folder of the path with
+// mode 0770 (less the file-creation mask). A relative folder is taken from the working folder of
+// the moment of the call. Returns ErrorEnum::OK when the whole text reached the file, else
+// ErrorEnum::Failed after recording the failure under thread key 0 (function "unknown()", file
+// "Core/Exception/src/vlExceptionStack") with the values "open" or "write", the log path and the
+// system's error text:
+//   a folder can be neither entered nor made   DirectoryMake, thrown at 224, recorded at 225
+//   the file cannot be opened                  FileOpen,      thrown at 238, recorded at 239
+//   the write or the close fails (disk full)   FileWrite,     thrown at 250, recorded at 251
+// The working folder is changed during the call and set back on every way out; when it cannot
+// be read, the writer leaves it alone. Not to be run on two threads at once, nor while another
+// thread relies on the working folder. Exceptions of the calls it makes (out of memory, the
+// report text) pass on, after the folder is set back and the file closed.
+Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
+                                   const std::string& header);
+
+}  // namespace Valmera::Exceptions
+
+// Changes the working folder back to `folder` when it ends, ignoring whether that succeeds.
+class DirRestorer {
+ public:
+  explicit DirRestorer(const std::string& folder);
+  virtual ~DirRestorer();
+
+  DirRestorer(const DirRestorer&) = delete;
+  DirRestorer& operator=(const DirRestorer&) = delete;
+
+ private:
+  std::string folder;
+};

@@ -1,0 +1,265 @@
+// Tests of the log path and of the writer that appends the error report, on real temporary
+// folders.
+
+#include "vlErrorLog.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "vlDefaultTemplates.h"
+#include "vlErrorReport.h"
+#include "vlException.h"
+#include "vlExceptionStack.h"
+#include "vlExceptionState.h"
+#include "vlTempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Valmera::Errors::ErrorEnum;
+using Valmera::Exceptions::errorLogPath;
+using Valmera::Exceptions::writeErrorReport;
+
+std::string currentFolder() {
+  char* folder = getcwd(nullptr, 0);
+  std::string result = folder != nullptr ? folder : "";
+  std::free(folder);
+  return result;
+}
+
+std::string contentsOf(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+// Runs `body` in a forked child and returns the text it reported: empty when all went well.
+std::string inChild(const std::function<std::string()>& body) {
+  int channel[2];
+  if (pipe(channel) != 0) return "pipe failed";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    const std::string report = body();
+    if (write(channel[1], report.data(), report.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, got);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (child did not exit cleanly)";
+  return report;
+}
+
+class ErrorLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Valmera::Errors::registerDefaultTemplates();
+    Valmera::Exceptions::clearExceptionStack();
+    startFolder = currentFolder();
+    oldMask = umask(022);
+    setenv("VALMERA_ERROR_DIR", (root + "/log").c_str(), 1);
+  }
+
+  void TearDown() override {
+    EXPECT_EQ(currentFolder(), startFolder) << "the working folder is set back";
+    umask(oldMask);
+    unsetenv("VALMERA_ERROR_DIR");
+    Valmera::Exceptions::clearExceptionStack();
+  }
+
+  // Checks the two entries that a failure leaves on an empty record under key 0.
+  void expectRecordedFailure(const char* className, int thrownLine, const std::string& message) {
+    const auto& lists = Valmera::Errors::detail::recordEntries;
+    ASSERT_EQ(lists.count(0), 1u);
+    const auto& entries = lists.at(0);
+    ASSERT_EQ(entries.size(), 2u);
+    for (int number = 0; number < 2; ++number) {
+      const auto& entry = entries.at(number);
+      EXPECT_STREQ(entry.getFunction(), "unknown()");
+      EXPECT_STREQ(entry.getFile(), "Core/Exception/src/vlExceptionStack");
+      EXPECT_EQ(entry.getLine(), thrownLine + number) << "entry " << number;
+      EXPECT_STREQ(entry.getClassName(), className);
+      EXPECT_STREQ(entry.getGroupName(), "FileException");
+      EXPECT_EQ(entry.getString(), message);
+    }
+    const auto& values = entries.at(1).getValues();
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values.at(0).getType(), Valmera::Value::ValueType::CString);
+    EXPECT_EQ(values.at(1).getType(), Valmera::Value::ValueType::String);
+    EXPECT_EQ(values.at(2).getType(), Valmera::Value::ValueType::CString);
+  }
+
+  TempFolder folder;
+  const std::string& root = folder.path();
+  std::string startFolder;
+  mode_t oldMask = 0;
+};
+
+TEST_F(ErrorLogTest, LogPathFromTheEnvironment) {
+  EXPECT_EQ(Valmera::Exceptions::defaultErrorLogFolder(),
+            "/Library/Application Support/TheValmera/log/");
+  const struct {
+    const char* value;  // null: unset
+    const char* path;
+  } cases[] = {
+      {nullptr, "/Library/Application Support/TheValmera/log//A/B.log"},
+      {"  /tmp/x  second", "/tmp/x/A/B.log"},
+      {"\t/tmp/x\n", "/tmp/x/A/B.log"},
+      {"", "/A/B.log"},
+      {"   ", "/A/B.log"},
+      {"/tmp/my logs", "/tmp/my/A/B.log"},
+      {"/tmp/x/", "/tmp/x//A/B.log"},
+      {"~/logs", "~/logs/A/B.log"},
+  };
+  for (const auto& c : cases) {
+    if (c.value == nullptr)
+      unsetenv("VALMERA_ERROR_DIR");
+    else
+      setenv("VALMERA_ERROR_DIR", c.value, 1);
+    EXPECT_EQ(errorLogPath("A", "B"), c.path) << (c.value ? c.value : "(unset)");
+  }
+}
+
+TEST_F(ErrorLogTest, MakesMissingFoldersLevelByLevel) {
+  ASSERT_EQ(writeErrorReport("x/y", "B", "made"), ErrorEnum::OK);
+  for (const char* folder : {"/log", "/log/x", "/log/x/y"}) {
+    EXPECT_TRUE(fs::is_directory(root + folder)) << folder;
+    EXPECT_EQ(modeOf(root + folder), 0750u) << folder << ": 0770 less the mask 022";
+  }
+  const std::string text = contentsOf(root + "/log/x/y/B.log");
+  EXPECT_EQ(text.rfind("----------------------------\nVALMERA INTERNAL ERROR REPORT \nmade\n", 0),
+            0u)
+      << text;
+  EXPECT_TRUE(Valmera::Errors::detail::recordEntries.empty()) << "nothing recorded";
+}
+
+TEST_F(ErrorLogTest, ExistingTreeLeftAsItIs) {
+  fs::create_directories(root + "/log/A");
+  chmod((root + "/log/A").c_str(), 0701);
+  std::ofstream(root + "/log/A/other.txt") << "keep";
+  ASSERT_EQ(writeErrorReport("A", "B", ""), ErrorEnum::OK);
+  EXPECT_EQ(modeOf(root + "/log/A"), 0701u);
+  EXPECT_EQ(contentsOf(root + "/log/A/other.txt"), "keep");
+  EXPECT_TRUE(fs::is_regular_file(root + "/log/A/B.log"));
+}
+
+TEST_F(ErrorLogTest, ReportsAppendedOldestFirstEachFollowedByAnEmptyLine) {
+  ASSERT_EQ(writeErrorReport("A", "B", "first"), ErrorEnum::OK);
+  ASSERT_EQ(writeErrorReport("A", "B", "second"), ErrorEnum::OK);
+  const std::string text = contentsOf(root + "/log/A/B.log");
+  const std::string end = "Email to " + Valmera::Exceptions::supportAddress() + "\n\n";
+  const std::size_t firstEnd = text.find(end);
+  ASSERT_NE(firstEnd, std::string::npos) << text;
+  const std::string first = text.substr(0, firstEnd + end.size());
+  const std::string second = text.substr(first.size());
+  EXPECT_NE(first.find("\nfirst\n"), std::string::npos) << text;
+  EXPECT_EQ(
+      second.rfind("----------------------------\nVALMERA INTERNAL ERROR REPORT \nsecond\n", 0), 0u)
+      << text;
+  EXPECT_EQ(second.size() - end.size(), second.rfind(end)) << "the second ends the file";
+}
+
+TEST_F(ErrorLogTest, PrefixThatIsAPlainFile) {
+  std::ofstream(root + "/log") << "not a folder";
+  const std::string path = root + "/log/A/B.log";
+  EXPECT_EQ(writeErrorReport("A", "B", ""), ErrorEnum::Failed);
+  expectRecordedFailure("DirectoryMake", 224,
+                        "Failed to 'open' '" + path + "' - '" + std::strerror(EEXIST) + "'");
+  EXPECT_EQ(contentsOf(root + "/log"), "not a folder");
+
+  // The next report that gets through shows the failure as key 0's newest entry.
+  fs::remove(root + "/log");
+  ASSERT_EQ(writeErrorReport("A", "B", ""), ErrorEnum::OK);
+  EXPECT_NE(contentsOf(path).find("2.  [ Err 0004]\n   Core/Exception/src/vlExceptionStack(0225)\n"
+                                  "   Failed to 'open'"),
+            std::string::npos);
+}
+
+TEST_F(ErrorLogTest, LogPathThatIsAFolder) {
+  fs::create_directories(root + "/log/A/B.log");
+  EXPECT_EQ(writeErrorReport("A", "B", ""), ErrorEnum::Failed);
+  expectRecordedFailure(
+      "FileOpen", 238,
+      "Failed to 'open' '" + root + "/log/A/B.log' - '" + std::strerror(EISDIR) + "'");
+}
+
+// A file size limit makes the write fail without special privileges. A short text only fails
+// when the file is closed; a long one already in the write itself.
+TEST_F(ErrorLogTest, FailedWriteIsRecorded) {
+  const std::string path = root + "/log/A/B.log";
+  for (const std::size_t headerLength : {std::size_t{1}, std::size_t{100000}}) {
+    const std::string report = inChild([&]() -> std::string {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{16, 16};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit failed";
+      if (writeErrorReport("A", "B", std::string(headerLength, 'h')) != ErrorEnum::Failed)
+        return "the write failure went unnoticed";
+      const auto& entries = Valmera::Errors::detail::recordEntries.at(0);
+      const std::string expected =
+          "Failed to 'write' '" + path + "' - '" + std::strerror(EFBIG) + "'";
+      std::string problems;
+      for (const auto& [number, entry] : entries) {
+        if (entry.getLine() != 250 + number) problems += " line " + std::to_string(entry.getLine());
+        if (std::strcmp(entry.getClassName(), "FileWrite") != 0) problems += " class";
+        if (entry.getString() != expected) problems += " message " + entry.getString();
+      }
+      return entries.size() == 2 ? problems : "entries: " + std::to_string(entries.size());
+    });
+    EXPECT_EQ(report, "") << "header of " << headerLength;
+    fs::remove(path);
+  }
+}
+
+TEST_F(ErrorLogTest, RelativeFolderTakenFromTheWorkingFolder) {
+  ASSERT_EQ(chdir(root.c_str()), 0);
+  ASSERT_EQ(mkdir("rel", 0700), 0);  // an existing level is entered by the walk
+  setenv("VALMERA_ERROR_DIR", "rel/logs", 1);
+  EXPECT_EQ(writeErrorReport("A", "B", ""), ErrorEnum::OK);
+  EXPECT_TRUE(fs::is_regular_file(root + "/rel/logs/A/B.log"));
+  EXPECT_FALSE(fs::exists(root + "/rel/rel")) << "no prefix resolved inside an entered folder";
+  EXPECT_EQ(currentFolder(), root);
+  ASSERT_EQ(chdir(startFolder.c_str()), 0);
+}
+
+TEST_F(ErrorLogTest, UnreadableWorkingFolderStillWritesTheReport) {
+  const std::string gone = root + "/gone";
+  ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
+  ASSERT_EQ(chdir(gone.c_str()), 0);
+  ASSERT_EQ(rmdir(gone.c_str()), 0);
+  ASSERT_EQ(currentFolder(), "") << "the working folder should be unreadable now";
+
+  const ErrorEnum result = writeErrorReport("A", "B", "");
+  const bool stayed = currentFolder().empty();  // not moved: still in the removed folder
+  ASSERT_EQ(chdir(startFolder.c_str()), 0);
+  EXPECT_EQ(result, ErrorEnum::OK);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(fs::is_regular_file(root + "/log/A/B.log"));
+}
+
+}  // namespace
