@@ -1,0 +1,266 @@
+// vlEnumeratedSequence.cpp - numbered file sequences: specs, frame names and folder scans.
+
+#include "vlEnumeratedSequence.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <sstream>
+#include <string_view>
+
+#include "vlException.h"
+#include "vlFrameMatcher.h"
+#include "vlPath.h"
+#include "vlToString.h"
+#include "vlValue.h"
+
+namespace Valmera::File {
+
+namespace {
+
+// Throw sites report fixed source locations; reports and tests compare them literally.
+constexpr const char* kSourceFile = "Core/File/src/vlFileTools";
+constexpr int kFolderMissingLine = 455;
+
+constexpr int kNoFirst = INT_MAX;
+constexpr int kNoLast = INT_MIN;
+
+// Where the frame field lies in a base name: [begin, end), its notation and, for "@" and "%",
+// the padding it fixes.
+struct FrameField {
+  EnumeratedSpec::SpecType type = EnumeratedSpec::SpecType::None;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  int padding = -1;
+};
+
+// The notations are tried in the order "#", "%", "@"; the first whose character occurs decides
+// alone, with no fall-back when its rule fails.
+FrameField findFrameField(const std::string& base) {
+  using SpecType = EnumeratedSpec::SpecType;
+  FrameField field;
+
+  if (const std::size_t hash = base.find('#'); hash != std::string::npos) {
+    if (base.find('#', hash + 1) == std::string::npos) field = {SpecType::Hash, hash, hash + 1, -1};
+    return field;
+  }
+
+  if (const std::size_t percent = base.rfind('%'); percent != std::string::npos) {
+    const std::size_t d = base.find('d', percent + 1);
+    if (d == std::string::npos) return field;
+    std::size_t at = percent + 1;
+    while (at < d && base[at] == '0') ++at;
+    long long width = 0;
+    for (; at < d; ++at) {
+      if (base[at] < '0' || base[at] > '9') return field;
+      width = width * 10 + (base[at] - '0');
+      if (width > INT_MAX) return field;  // no int padding can hold it
+    }
+    return {SpecType::Printf, percent, d + 1, width > 0 ? static_cast<int>(width) : -1};
+  }
+
+  if (const std::size_t firstAt = base.find('@'); firstAt != std::string::npos) {
+    const std::size_t lastAt = base.rfind('@');
+    const std::size_t count = lastAt - firstAt + 1;
+    if (base.find_first_not_of('@', firstAt) < lastAt || count > INT_MAX) return field;
+    return {SpecType::AtSigns, firstAt, lastAt + 1, static_cast<int>(count)};
+  }
+  return field;
+}
+
+// The folder of a spec text, always ending in "/": "./" for a text without one.
+std::string folderOf(const std::string& text) {
+  std::string folder = String::dirName(text);
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// Writes `frame` in decimal, filled on the left with "0"s to `padding` characters, through
+// `write(text, length)`. The fill goes before the sign, where a right-adjusted stream field puts
+// it (-7 to four places is 00-7), but no stream field width is used: some standard libraries pad
+// a field on the stack, which a padding of millions overflows.
+template <typename Write>
+void writeFrameNumber(int frame, int padding, Write write) {
+  static constexpr char kZeros[] =
+      "0000000000000000000000000000000000000000000000000000000000000000";
+  constexpr long long kZerosLength = sizeof kZeros - 1;
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, frame).ptr;
+  for (long long fill = padding - (end - digits); fill > 0; fill -= kZerosLength)
+    write(kZeros, static_cast<std::size_t>(std::min(fill, kZerosLength)));
+  write(digits, static_cast<std::size_t>(end - digits));
+}
+
+// The length of a "#" entry's digit run: from `start` to the last occurrence of `tail` in the
+// name, or to the name's end when the tail is empty, missing or only found before `start`.
+std::size_t runLength(std::string_view name, std::size_t start, const std::string& tail) {
+  const std::size_t tailAt = tail.empty() ? std::string_view::npos : name.rfind(tail);
+  const std::size_t end = tailAt == std::string_view::npos || tailAt < start ? name.size() : tailAt;
+  return end - start;
+}
+
+// prefix, "%", "0" and the padding when it is above 0, "d", suffix: the sscanf-style pattern of a
+// spec, handed to the trace hook like every text built in a stream.
+std::string printfPattern(const std::string& prefix, int padding, const std::string& suffix) {
+  std::ostringstream stream;
+  stream << prefix << '%';
+  if (padding > 0) stream << '0' << padding;
+  stream << 'd' << suffix;
+  String::trace(stream);
+  return stream.str();
+}
+
+// Calls `onEntry` with the name of each entry of `folder`, in the order the system lists them.
+// False when the folder cannot be opened.
+template <typename OnEntry>
+bool forEachEntry(const std::string& folder, OnEntry onEntry) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return false;
+  struct Closer {
+    DIR* dir;
+    ~Closer() { ::closedir(dir); }
+  } closer{dir};
+  while (const dirent* entry = ::readdir(dir)) onEntry(entry->d_name);
+  return true;
+}
+
+}  // namespace
+
+EnumeratedSpec::EnumeratedSpec() = default;
+
+EnumeratedSpec::EnumeratedSpec(const std::string& text) : spec(text) {}
+
+void EnumeratedSpec::parse(const std::string& text) {
+  const std::string base = String::baseName(text);
+  const FrameField field = findFrameField(base);
+  if (field.type == SpecType::None) {
+    type = SpecType::None;
+    prefix = text;
+    suffix.clear();
+    return;
+  }
+  prefix = folderOf(text) + base.substr(0, field.begin);
+  suffix = base.substr(field.end);
+  type = field.type;
+  if (type != SpecType::Hash) {
+    padding = field.padding;
+    printfPattern(prefix, padding, suffix);  // for the trace hook only; the text is not kept
+  }
+}
+
+std::string EnumeratedSpec::frameName(int frame) const {
+  std::ostringstream stream;
+  stream << prefix;
+  if (type != SpecType::None) {
+    writeFrameNumber(frame, padding, [&](const char* text, std::size_t length) {
+      stream.write(text, static_cast<std::streamsize>(length));
+    });
+    stream << suffix;
+  }
+  String::trace(stream);
+  return stream.str();
+}
+
+std::string EnumeratedSpec::scanFormat() const {
+  if (type == SpecType::None || type == SpecType::Printf) return spec;
+  return printfPattern(prefix, padding, suffix);
+}
+
+bool EnumeratedSpec::allFramesExist(int first, int last, int step) const {
+  // A padded number of PATH_MAX characters makes a name that no status call accepts
+  // (ENAMETOOLONG); answering at once spares building a name of up to 2 GB.
+  if (type != SpecType::None && padding >= PATH_MAX) return false;
+
+  // One name buffer, rewritten from the prefix on for each frame: a status call per frame and
+  // no other system work.
+  std::string name = prefix;
+  const std::size_t numberAt = name.size();
+  for (long long frame = first;; frame += step) {
+    if (type != SpecType::None) {
+      name.resize(numberAt);
+      writeFrameNumber(static_cast<int>(frame), padding,
+                       [&](const char* text, std::size_t length) { name.append(text, length); });
+      name += suffix;
+    }
+    struct stat status;
+    if (::stat(name.c_str(), &status) != 0) return false;
+    if (step == 0 || (step < 0 && frame <= last) || (step > 0 && frame >= last)) return true;
+    // The next frame would leave the int range, where no frame can be named: the range ends here.
+    if (frame + step > INT_MAX || frame + step < INT_MIN) return true;
+  }
+}
+
+bool EnumeratedSpec::scanRange(const std::string& format, int& first, int& last) {
+  const FrameMatcher matcher = FrameMatcher::fromPattern(String::baseName(format));
+  int low = kNoFirst;
+  int high = kNoLast;
+  const bool opened = forEachEntry(String::dirName(format), [&](const char* name) {
+    int frame;
+    if (!matcher.match(name, frame)) return;
+    low = std::min(low, frame);
+    high = std::max(high, frame);
+  });
+  if (!opened) return false;
+  first = low;
+  last = high;
+  return first != kNoFirst;
+}
+
+PaddedEnumeratedSpec::PaddedEnumeratedSpec() = default;
+
+PaddedEnumeratedSpec::PaddedEnumeratedSpec(const std::string& text, int padding)
+    : EnumeratedSpec(text) {
+  parse(text);
+  if (padding != -1) this->padding = padding;
+}
+
+PaddedEnumeratedSpec::PaddedEnumeratedSpec(const std::string& text, const EnumeratedSpec& model)
+    : EnumeratedSpec(text) {
+  parse(text);
+  if (type == SpecType::Hash) padding = model.padding;
+}
+
+EnumeratedSequence::EnumeratedSequence() = default;
+
+EnumeratedSequence::EnumeratedSequence(const std::string& text) : EnumeratedSpec(text) {
+  parse(text);
+  switch (type) {
+    case SpecType::None:
+      break;
+    case SpecType::AtSigns:
+    case SpecType::Printf:
+      scanRange(scanFormat(), first, last);
+      break;
+    case SpecType::Hash:
+      scanHashFolder();
+      break;
+  }
+}
+
+void EnumeratedSequence::scanHashFolder() {
+  const std::string base = String::baseName(spec);
+  const std::size_t hash = base.find('#');
+  const std::string tail = base.substr(hash + 1);
+  // The "#" reads as "%d"; a "%" elsewhere in the name is a plain character.
+  const FrameMatcher matcher(base.substr(0, hash), -1);
+
+  std::size_t shortestRun = std::string::npos;
+  const bool opened = forEachEntry(folderOf(spec), [&](const char* name) {
+    int frame;
+    std::size_t runStart;
+    if (!matcher.match(name, frame, &runStart)) return;
+    first = std::min(first, frame);
+    last = std::max(last, frame);
+    shortestRun = std::min(shortestRun, runLength(name, runStart, tail));
+  });
+  if (!opened) {
+    throw Exceptions::File::FileOpen("unknown()", kSourceFile, kFolderMissingLine,
+                                     Value("Cannot find directory in file spec "), Value(spec));
+  }
+  if (shortestRun != std::string::npos) padding = static_cast<int32_t>(shortestRun);
+}
+
+}  // namespace Valmera::File

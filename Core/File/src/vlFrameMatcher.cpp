@@ -1,0 +1,81 @@
+// vlFrameMatcher.cpp - reading a frame number out of a file name.
+
+#include "vlFrameMatcher.h"
+
+#include <climits>
+#include <cstdint>
+#include <utility>
+
+namespace Valmera::File {
+
+namespace {
+
+// The C locale's classes, which sscanf uses in a program that never sets a locale; written out
+// so that a scan costs no locale lookup per character.
+bool isSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+FrameMatcher::FrameMatcher(std::string head, int width)
+    : head_(std::move(head)), width_(width > 0 ? width : -1) {
+  canMatch_ = head_.find('\0') == std::string::npos;
+}
+
+FrameMatcher FrameMatcher::fromPattern(const std::string& pattern) {
+  FrameMatcher none;
+  const std::string text = pattern.substr(0, pattern.find('\0'));
+  const std::size_t percent = text.rfind('%');
+  if (percent == std::string::npos) return none;
+
+  std::size_t at = percent + 1;
+  while (at < text.size() && text[at] == '0') ++at;
+  long long width = 0;
+  for (; at < text.size() && isDigit(text[at]); ++at) {
+    width = width * 10 + (text[at] - '0');
+    if (width > INT_MAX) return none;
+  }
+  if (at == text.size() || text[at] != 'd') return none;
+  return FrameMatcher(text.substr(0, percent), static_cast<int>(width));
+}
+
+bool FrameMatcher::match(const char* name, int& frame, std::size_t* headEnd) const {
+  if (!canMatch_) return false;
+  std::size_t at = 0;
+  for (const char c : head_) {
+    if (isSpace(c)) {
+      while (isSpace(name[at])) ++at;
+    } else {
+      // The head holds no NUL, so a name that ends here fails the comparison.
+      if (name[at] != c) return false;
+      ++at;
+    }
+  }
+  if (headEnd) *headEnd = at;
+
+  while (isSpace(name[at])) ++at;
+  long long left = width_ > 0 ? width_ : LLONG_MAX;
+  const bool negative = name[at] == '-';
+  if (negative || name[at] == '+') {
+    ++at;
+    --left;
+  }
+  // Checked digit by digit, so a long run of digits cannot overflow the sum either.
+  const std::uint64_t limit = negative ? std::uint64_t{INT_MAX} + 1 : std::uint64_t{INT_MAX};
+  std::uint64_t value = 0;
+  bool anyDigit = false;
+  for (; left > 0 && isDigit(name[at]); ++at, --left) {
+    value = value * 10 + static_cast<std::uint64_t>(name[at] - '0');
+    if (value > limit) return false;
+    anyDigit = true;
+  }
+  if (!anyDigit) return false;
+  frame = negative ? static_cast<int>(-static_cast<long long>(value)) : static_cast<int>(value);
+  return true;
+}
+
+}  // namespace Valmera::File
