@@ -10,7 +10,7 @@ install(TARGETS ValmeraCore EXPORT ValmeraCoreTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The headers are installed flat, as the library's own sources include them.
-list(FILTER VALMERA_HEADERS EXCLUDE REGEX "vlExceptionState\\.h$")
+list(FILTER VALMERA_HEADERS EXCLUDE REGEX "vl(ExceptionState|ErrorText)\\.h$")
 install(FILES ${VALMERA_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT ValmeraCoreTargets NAMESPACE Valmera:: DESTINATION ${VALMERA_CMAKE_DIR})
 
@@ -22,6 +22,8 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ValmeraCoreConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/ValmeraCoreConfigVersion.cmake
         DESTINATION ${VALMERA_CMAKE_DIR})
 
+# The .pc file finds the prefix from its own place, so the install can be moved.
+file(RELATIVE_PATH VALMERA_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/valmera-core.pc.in
                ${CMAKE_CURRENT_BINARY_DIR}/valmera-core.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/valmera-core.pc

@@ -10,12 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <sstream>
 
 #include "vlErrorReport.h"
+#include "vlErrorText.h"
 #include "vlException.h"
 #include "vlExceptionStack.h"
 #include "vlToString.h"
@@ -37,27 +36,6 @@ constexpr int kFileWriteLine = 250;
 constexpr int kFileWriteRecordLine = 251;
 constexpr int kRecordThreadKey = 0;
 constexpr mode_t kFolderMode = 0770;
-
-// strerror_r comes in two forms: XSI returns 0 and fills the buffer, GNU returns the text.
-[[maybe_unused]] const char* systemText(int result, const char* buffer) {
-  return result == 0 || buffer[0] != '\0' ? buffer : nullptr;
-}
-[[maybe_unused]] const char* systemText(const char* result, const char*) {
-  return result;
-}
-
-// The system's text for `error`, or "No errno" when it has none. The record keeps error texts as
-// C-string values, so each distinct text is kept once for the life of the process; strerror_r
-// leaves no shared buffer for another thread to overwrite.
-const char* errorText(int error) {
-  static std::mutex textsLock;
-  static auto* texts = new std::set<std::string>;  // never freed: the record points into it
-  char buffer[256] = "";
-  const char* text = systemText(strerror_r(error, buffer, sizeof buffer), buffer);
-  if (text == nullptr) return "No errno";
-  std::lock_guard<std::mutex> guard(textsLock);
-  return texts->insert(text).first->c_str();
-}
 
 // `path` as seen from `folder`, for a path that does not start at the root. Only the root
 // folder itself ends in a separator.
@@ -138,7 +116,7 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
 
   if (const int error = makeFolders(target, restorer.has_value()); error != 0) {
     File::DirectoryMake failure(kLibraryFunction, kSourceFile, kDirectoryMakeLine, Value("open"),
-                                Value(path), Value(errorText(error)));
+                                Value(path), Value(Errors::detail::systemErrorText(error)));
     return recordFailure(failure, kDirectoryMakeRecordLine);
   }
 
@@ -146,7 +124,7 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
   if (file == nullptr) {
     const int error = errno;
     File::FileOpen failure(kLibraryFunction, kSourceFile, kFileOpenLine, Value("open"), Value(path),
-                           Value(errorText(error)));
+                           Value(Errors::detail::systemErrorText(error)));
     return recordFailure(failure, kFileOpenRecordLine);
   }
 
@@ -164,7 +142,8 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
   }
   if (failed) {
     File::FileWrite failure(kLibraryFunction, kSourceFile, kFileWriteLine);
-    failure.getErrorString().setVariables(Value("write"), Value(path), Value(errorText(error)));
+    failure.getErrorString().setVariables(Value("write"), Value(path),
+                                          Value(Errors::detail::systemErrorText(error)));
     return recordFailure(failure, kFileWriteRecordLine);
   }
   return Errors::ErrorEnum::OK;

@@ -5,12 +5,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 
+#include "vlErrorText.h"
 #include "vlToString.h"
 
 namespace {
@@ -37,21 +36,6 @@ bool isPlaceholder(const char* at, const char* end) {
 const char* fromLastBackslash(const char* path) {
   const char* backslash = std::strrchr(path, '\\');
   return backslash ? backslash : path;
-}
-
-// strerror's text for an unknown errno lives in per-thread storage that the next call
-// overwrites, yet an Errno keeps the pointer for as long as any copy of it lives. Every text
-// is therefore interned in a set that is never freed, so the pointer stays valid until exit.
-const char* internedErrnoText(int errnoValue) {
-  struct Interned {
-    std::mutex lock;
-    std::set<std::string> texts;
-  };
-  static Interned* interned = new Interned;
-  const char* text = std::strerror(errnoValue);
-  if (text == nullptr || *text == '\0') return "No errno";
-  std::lock_guard<std::mutex> guard(interned->lock);
-  return interned->texts.insert(text).first->c_str();
 }
 
 }  // namespace
@@ -248,7 +232,7 @@ Errno::Errno(const char* function, const char* file, int line)
 
 Errno::Errno(const char* function, const char* file, int line, int savedErrno)
     : Exception(function, file, line, ErrorEnum::RuntimeError, Value(savedErrno),
-                Value(internedErrnoText(savedErrno))) {}
+                Value(Errors::detail::systemErrorText(savedErrno))) {}
 
 Errors::ErrorEnum Errno::getErrorEnum() const {
   return ErrorEnum::RuntimeError;

@@ -1,0 +1,133 @@
+#include "vlToString.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Valmera::String {
+
+namespace {
+
+constexpr unsigned kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                     100000, 1000000, 10000000, 100000000, 1000000000};
+
+// |value| without overflow: INT_MIN's magnitude fits an unsigned.
+unsigned magnitudeOf(int value) {
+  return value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+}
+
+// Characters in the decimal text of `value`, sign included; branch-free, as mixed lengths
+// would mispredict a chain of comparisons.
+int decimalLength(int value) {
+  // floor(log10) from floor(log2) (1233 / 4096 ~ log10(2)), corrected by one comparison; `| 1`
+  // keeps 0 a one-digit number and changes no comparison, as every power above 1 is even.
+  const unsigned odd = magnitudeOf(value) | 1u;
+  const int floorLog10 = ((32 - __builtin_clz(odd)) * 1233) >> 12;
+  return floorLog10 + 1 - (odd < kPowersOfTen[floorLog10]) + (value < 0);
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the decimal text of `value` so that it ends just before `end`. The length is known
+// already, so this skips the length search that std::to_chars repeats.
+void writeDecimal(char* end, int value) {
+  unsigned magnitude = magnitudeOf(value);
+  while (magnitude >= 100) {
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[(magnitude % 100) * 2], 2);
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[magnitude * 2], 2);
+  } else {
+    *--end = static_cast<char>('0' + magnitude);
+  }
+  if (value < 0) *--end = '-';
+}
+
+// Source text for results that fit the string's inline buffer (15 characters in libstdc++):
+// copying it in is inlined, where the fill constructor is an out-of-line call. The result is
+// made at its final length and written in place, as copying digits from a local buffer stalls
+// the load on the bytes just stored.
+constexpr char kInlineRoom[] = "               ";
+
+// A float goes in as a float: the stream widens it itself, so extra digits show what it holds.
+template <typename Number>
+std::string generalText(Number value, int precision) {
+  std::ostringstream stream(std::ios_base::out);
+  if (precision != -1) stream.precision(precision);
+  stream << value;
+  return stream.str();
+}
+
+}  // namespace
+
+void trace(std::ostringstream&) {}
+
+std::ostream& setWidth(std::ostream& stream, int width, char fill) {
+  if (width == -1) return stream;
+  stream.fill(fill);
+  stream.width(width);
+  return stream;
+}
+
+std::ostream& setScientific(std::ostream& stream) {
+  stream.setf(std::ios_base::scientific | std::ios_base::showpoint);
+  return stream;
+}
+
+std::ostream& setFixed(std::ostream& stream) {
+  stream.setf(std::ios_base::fixed | std::ios_base::showpoint);
+  return stream;
+}
+
+std::ostream& setPrecision(std::ostream& stream, int precision) {
+  stream.precision(precision);
+  return stream;
+}
+
+// The int forms write the text a fresh stream would give, without the stream: a stream costs
+// many times the conversion, and libstdc++ pads a field on the stack, so a huge width through
+// a stream overflows the stack where this only allocates the result.
+std::string toString(int value) {
+  const int length = decimalLength(value);
+  std::string text(kInlineRoom, static_cast<size_t>(length));
+  writeDecimal(&text[0] + length, value);
+  return text;
+}
+
+std::string toString(int value, int width, char fill) {
+  const int length = decimalLength(value);
+  // Widths up to the length, -1 and all negative ones included, pad nothing, as on a stream.
+  const size_t size = static_cast<size_t>(std::max(width, length));
+  const size_t padding = size - static_cast<size_t>(length);
+  const bool fitsInline = size < sizeof kInlineRoom;
+  std::string text = fitsInline ? std::string(kInlineRoom, size) : std::string(size, fill);
+  if (fitsInline) std::fill_n(&text[0], padding, fill);
+  writeDecimal(&text[0] + size, value);
+  return text;
+}
+
+std::string toString(float value, int precision) {
+  return generalText(value, precision);
+}
+
+std::string toString(double value, int precision) {
+  return generalText(value, precision);
+}
+
+std::string toString(float value, int precision, bool scientific) {
+  std::ostringstream stream(std::ios_base::out);
+  if (scientific)
+    setScientific(stream);
+  else
+    setFixed(stream);
+  setPrecision(stream, precision);
+  stream << value;
+  return stream.str();
+}
+
+}  // namespace Valmera::String
