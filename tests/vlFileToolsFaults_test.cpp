@@ -46,6 +46,12 @@ extern "C" dirent* readdir(DIR* dir) {
   return entry;
 }
 
+// These replacements pair malloc with free themselves; optimising GCC inlines the free into
+// callers of the standard new and takes it for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
   if (failAllocations.load(std::memory_order_relaxed)) throw std::bad_alloc();
   if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
