@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <ios>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +21,20 @@ std::string streamText(int value, int width, char fill) {
   setWidth(stream, width, fill) << value;
   return stream.str();
 }
+
+// What a fresh stream with `flags` and `precision` gives for `value`.
+template <typename Number>
+std::string streamText(Number value, std::ios_base::fmtflags flags, int precision) {
+  std::ostringstream stream;
+  stream.setf(flags);
+  stream.precision(precision);
+  stream << value;
+  return stream.str();
+}
+
+// Precisions on both sides of where the digits of a float or double run out, and far past it
+// (still small enough for a stream on the main thread's stack).
+constexpr int kLongPrecisions[] = {-5, 148, 149, 150, 159, 160, 161, 1099, 1100, 1101, 2000, 5000};
 
 std::vector<int> sampleValues() {
   std::vector<int> values = {INT_MIN,   INT_MIN + 1, -1000000000, -999999999, -100, -42,
@@ -96,6 +112,82 @@ TEST(ToString, HugeWidthPadsInsteadOfCrashing) {
   const std::string expected = std::string(width - 2, '0') + "-7";
   // Compared as a bool: a failure must not print ten million characters.
   EXPECT_TRUE(toString(-7, width, '0') == expected);
+}
+
+TEST(ToString, LongPrecisionsMatchAStream) {
+  const float floats[] = {0.0f,
+                          -0.0f,
+                          -1.5f,
+                          1.0f / 3,
+                          0.1f,
+                          std::numeric_limits<float>::denorm_min(),
+                          FLT_MIN,
+                          FLT_MAX,
+                          -FLT_MAX,
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN(),
+                          -std::numeric_limits<float>::quiet_NaN()};
+  // 1e-5 and 1e-4 sit on either side of general notation's switch to an exponent.
+  const double doubles[] = {0.0,
+                            -1.5,
+                            1.0 / 3,
+                            1e-5,
+                            1e-4,
+                            std::numeric_limits<double>::denorm_min(),
+                            DBL_MIN / 3,
+                            DBL_MAX,
+                            -DBL_MAX,
+                            std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+  const std::ios_base::fmtflags fixed = std::ios_base::fixed | std::ios_base::showpoint;
+  const std::ios_base::fmtflags scientific = std::ios_base::scientific | std::ios_base::showpoint;
+  for (const int precision : kLongPrecisions) {
+    for (const float value : floats) {
+      const std::string where =
+          "float " + streamText(value, {}, 9) + ", precision " + std::to_string(precision);
+      // Compared as bools: a failing text may run to thousands of characters.
+      EXPECT_TRUE(toString(value, precision) == streamText(value, {}, precision)) << where;
+      EXPECT_TRUE(toString(value, precision, false) == streamText(value, fixed, precision))
+          << where << ", fixed";
+      EXPECT_TRUE(toString(value, precision, true) == streamText(value, scientific, precision))
+          << where << ", scientific";
+    }
+    for (const double value : doubles)
+      EXPECT_TRUE(toString(value, precision) == streamText(value, {}, precision))
+          << "double " << value << ", precision " << precision;
+  }
+}
+
+TEST(ToString, HugePrecisionFormatsInsteadOfCrashing) {
+  // A stream formats on the stack and would overflow it at this precision.
+  const int huge = 10000000;
+  const std::string zeros(huge, '0');
+  const float inf = std::numeric_limits<float>::infinity();
+  // Each text is head, then a run of zeros, then tail.
+  const struct {
+    std::string text;
+    std::string head;
+    size_t zeroCount;
+    std::string tail;
+    const char* call;
+  } cases[] = {
+      {toString(1.0f, huge, false), "1.", huge, "", "1.0f, fixed"},
+      {toString(-2.5f, huge, true), "-2.5", huge - 1, "e+00", "-2.5f, scientific"},
+      {toString(-inf, huge, false), "-inf", 0, "", "-inf, fixed"},
+      {toString(inf, huge, true), "inf", 0, "", "inf, scientific"},
+      {toString(1.0 / 3, huge), streamText(1.0 / 3, {}, 5000), 0, "", "1.0 / 3, general"},
+      {toString(0.1f, huge), streamText(0.1f, {}, 5000), 0, "", "0.1f, general"},
+  };
+  // Compared in pieces as bools: a failure must not print ten million characters.
+  for (const auto& c : cases) {
+    const size_t tailAt = c.head.size() + c.zeroCount;
+    EXPECT_TRUE(c.text.size() == tailAt + c.tail.size() &&
+                c.text.compare(0, c.head.size(), c.head) == 0 &&
+                c.text.compare(c.head.size(), c.zeroCount, zeros, 0, c.zeroCount) == 0 &&
+                c.text.compare(tailAt, c.tail.size(), c.tail) == 0)
+        << c.call << ": length " << c.text.size();
+  }
 }
 
 TEST(StreamSetters, WidthMinusOneKeepsEarlierWidthAndFill) {

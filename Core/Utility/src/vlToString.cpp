@@ -1,6 +1,7 @@
 #include "vlToString.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Valmera::String {
@@ -54,11 +55,33 @@ void writeDecimal(char* end, int value) {
 // the load on the bytes just stored.
 constexpr char kInlineRoom[] = "               ";
 
+// libstdc++ formats a floating-point field in stack buffers as long as its text, so a huge
+// precision through a stream overflows the stack (on a small thread stack, a modest one does).
+// Past these bounds the digits carry nothing new: a double's exact decimal expansion has at
+// most 767 significant digits, a float's at most 149 fractional and 112 significant ones. So
+// general notation (trailing zeros stripped, style fixed once the precision passes any
+// exponent) reads the same at any precision above kGeneralBound, and a float's fixed or
+// scientific text above kPointBound is the text at the bound with zeros added to the digits.
+constexpr int kGeneralBound = 1100;
+constexpr int kPointBound = 160;
+
 // A float goes in as a float: the stream widens it itself, so extra digits show what it holds.
 template <typename Number>
 std::string generalText(Number value, int precision) {
   std::ostringstream stream(std::ios_base::out);
-  if (precision != -1) stream.precision(precision);
+  // std::min keeps negative precisions, which the stream reads as its default.
+  if (precision != -1) stream.precision(std::min(precision, kGeneralBound));
+  stream << value;
+  return stream.str();
+}
+
+std::string pointText(float value, int precision, bool scientific) {
+  std::ostringstream stream(std::ios_base::out);
+  if (scientific)
+    setScientific(stream);
+  else
+    setFixed(stream);
+  setPrecision(stream, precision);
   stream << value;
   return stream.str();
 }
@@ -120,14 +143,14 @@ std::string toString(double value, int precision) {
 }
 
 std::string toString(float value, int precision, bool scientific) {
-  std::ostringstream stream(std::ios_base::out);
-  if (scientific)
-    setScientific(stream);
-  else
-    setFixed(stream);
-  setPrecision(stream, precision);
-  stream << value;
-  return stream.str();
+  std::string text = pointText(value, std::min(precision, kPointBound), scientific);
+  // Infinity and NaN print without digits at any precision.
+  if (precision > kPointBound && std::isfinite(value)) {
+    // The exponent follows the digits; its "e" is the last one, whatever the decimal point.
+    const size_t digitsEnd = scientific ? text.rfind('e') : text.size();
+    text.insert(digitsEnd, static_cast<size_t>(precision - kPointBound), '0');
+  }
+  return text;
 }
 
 }  // namespace Valmera::String
