@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <iterator>
 #include <new>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "vlException.h"
 #include "vlExceptionState.h"
+#include "vlFailingAllocation.h"
 
 namespace {
 
@@ -193,6 +195,30 @@ TEST_F(ExceptionRecord, FailedCloneKeepsEntriesAndReleasesTheLock) {
   // Would block forever if the write lock had been left taken.
   recordFileRead(1, "site", kHandlerFile, 2);
   EXPECT_EQ(recordEntries.at(1).size(), 2u);
+}
+
+// The report and lastRecordedError read the newest entry of every key, so running out of memory
+// at any point of a first recording must not leave a key with an empty list.
+TEST_F(ExceptionRecord, AllocationFailureLeavesNoEmptyList) {
+  FileRead error("unknown()", kFileTools, 162);
+  int failures = 0;
+  for (int allowed = 0;; ++allowed) {
+    clearExceptionStack();
+    bool failed = false;
+    failingAllocation::succeedBeforeFailure = allowed;
+    try {
+      recordException(error, 3, "site", kHandlerFile, 1);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+    failingAllocation::succeedBeforeFailure = -1;
+    for (const auto& [key, entries] : recordEntries)
+      EXPECT_FALSE(entries.empty()) << "key " << key << " after " << allowed << " allocations";
+    if (!failed) break;
+    ++failures;
+  }
+  EXPECT_GE(failures, 2) << "the recording allocates its list and its entries";
+  EXPECT_EQ(recordEntries.at(3).size(), 2u);
 }
 
 TEST_F(ExceptionRecord, ConcurrentRecordingsLoseNoEntry) {

@@ -21,6 +21,7 @@
 
 #include "vlErrorEnum.h"
 #include "vlExceptionTemplate.h"
+#include "vlFailingAllocation.h"
 #include "vlFileTools.h"
 #include "vlTempFolder.h"
 
@@ -29,7 +30,6 @@ namespace {
 // readdir fails with EIO once this many entries that are not folders have been returned;
 // negative: never.
 int filesBeforeReadError = -1;
-std::atomic<bool> failAllocations{false};
 
 }  // namespace
 
@@ -44,49 +44,6 @@ extern "C" dirent* readdir(DIR* dir) {
   if (entry != nullptr && entry->d_type != DT_DIR && filesBeforeReadError > 0)
     --filesBeforeReadError;
   return entry;
-}
-
-// These replacements pair malloc with free themselves; optimising GCC inlines the free into
-// callers of the standard new and takes it for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  if (failAllocations.load(std::memory_order_relaxed)) throw std::bad_alloc();
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return ::operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return ::operator new(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return ::operator new(size, tag);
-}
-void operator delete(void* memory) noexcept {
-  std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-  std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-  std::free(memory);
-}
-void operator delete(void* memory, const std::nothrow_t&) noexcept {
-  std::free(memory);
-}
-void operator delete[](void* memory, const std::nothrow_t&) noexcept {
-  std::free(memory);
 }
 
 namespace {
@@ -146,7 +103,7 @@ TEST_F(FileToolsFaults, FailureToBuildTheFileErrorTerminates) {
     EXPECT_EXIT(
         {
           std::set_terminate(reportTerminate);
-          failAllocations = true;
+          failingAllocation::failAll = true;
           try {
             c.transfer();
           } catch (...) {

@@ -37,8 +37,15 @@ void recordException(ExceptionI& exception, int threadKey, const char* function,
   thrown.setGroupName(exception.getGroupName());
 
   ErrorString entry(thrown);
-  EntryList& entries = recordEntries[threadKey];
-  if (entries.empty()) entries.emplace(0, entry);
+  auto list = recordEntries.find(threadKey);
+  if (list == recordEntries.end()) {
+    // A new key's list gets its throw-site entry before it joins the record, so running out of
+    // memory on the way leaves no empty list for the report or lastRecordedError to meet.
+    EntryList fresh;
+    fresh.emplace(0, entry);
+    list = recordEntries.emplace(threadKey, std::move(fresh)).first;
+  }
+  EntryList& entries = list->second;
 
   entry.setFunction(function);
   entry.setFile(catchSiteFile(file));
