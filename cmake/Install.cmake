@@ -9,8 +9,9 @@ install(TARGETS ValmeraCore EXPORT ValmeraCoreTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The headers are installed flat, as the library's own sources include them.
-list(FILTER VALMERA_HEADERS EXCLUDE REGEX "vl(ExceptionState|ErrorText)\\.h$")
+# The headers are installed flat, as the library's own sources include them; the internal ones
+# (process-wide state, error texts, the scans' name matcher) stay behind.
+list(FILTER VALMERA_HEADERS EXCLUDE REGEX "vl(ExceptionState|ErrorText|FrameMatcher)\\.h$")
 install(FILES ${VALMERA_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT ValmeraCoreTargets NAMESPACE Valmera:: DESTINATION ${VALMERA_CMAKE_DIR})
 

@@ -1,3 +1,5 @@
+// vlDefaultTemplates.cpp - the default template table and its registration.
+
 #include "vlDefaultTemplates.h"
 
 #include "vlException.h"

@@ -1,3 +1,5 @@
+// vlErrorText.cpp - the system's error texts, kept for the life of the process.
+
 #include "vlErrorText.h"
 
 #include <cstring>

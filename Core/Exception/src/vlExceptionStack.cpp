@@ -1,3 +1,5 @@
+// vlExceptionStack.cpp - recording caught exceptions per thread key and reading the record.
+
 #include "vlExceptionStack.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// vlPath.cpp - splitting paths into folder, base name and extension.
+
 #include "vlPath.h"
 
 #include <string_view>

@@ -1,3 +1,5 @@
+// vlRWMutex.cpp - the writer-preferring reader/writer lock and its lockers.
+
 #include "vlRWMutex.h"
 
 // The results of the POSIX calls are deliberately not looked at: the lock reports no errors, and

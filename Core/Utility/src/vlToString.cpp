@@ -1,3 +1,5 @@
+// vlToString.cpp - numbers to text, stream format setters and the stream trace hook.
+
 #include "vlToString.h"
 
 #include <algorithm>
