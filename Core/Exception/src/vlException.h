@@ -100,8 +100,9 @@ namespace Valmera::Exceptions {
 // The abstract root of every exception. A constructor takes the registry's template for
 // `code` (a template without formats when none is registered; one registered later does not
 // reach this exception), stores `function` as given and `file` from its last backslash on,
-// backslash included (a path without one whole), and sets up to three values. The class and
-// group names stay null until the exception record fills them in.
+// backslash included (a path without one whole), and sets up to three values. `function` and
+// `file` must be non-null texts that outlive the exception and its copies (string literals).
+// The class and group names stay null until the exception record fills them in.
 class ExceptionI : public VlRefCounter {
  public:
   ExceptionI(const char* function, const char* file, int line, Errors::ErrorEnum code);
