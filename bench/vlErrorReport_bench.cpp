@@ -42,7 +42,8 @@ BENCHMARK(reportText)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 // Peer: the same entries' messages, newest first, with nothing else around them.
 void messagesOnly(benchmark::State& state) {
   fillRecord(state.range(0));
-  const Valmera::Errors::detail::EntryList& entries = Valmera::Errors::detail::recordEntries.at(0);
+  const Valmera::Errors::detail::EntryList& entries =
+      Valmera::Errors::detail::recordEntries().at(0);
   for (auto _ : state) {
     std::ostringstream out;
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)

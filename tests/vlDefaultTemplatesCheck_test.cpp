@@ -26,7 +26,7 @@ void expectCheckFailure(const ExceptionI& error, ErrorEnum code, int line, const
   EXPECT_EQ(text.getLine(), line);
   EXPECT_EQ(text.getString(), message);
   // The check's failures are not recorded.
-  EXPECT_TRUE(Valmera::Errors::detail::recordEntries.empty());
+  EXPECT_TRUE(Valmera::Errors::detail::recordEntries().empty());
 }
 
 // Codes are checked in ascending order, each first for a template and then for its no-value

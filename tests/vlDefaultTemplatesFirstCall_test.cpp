@@ -18,10 +18,10 @@ TEST(DefaultTemplatesFirstCall, RegistersAllCodesAndReachesOnlyLaterExceptions) 
   EXPECT_EQ(before.getErrorString().getTemplate().getCode(), ErrorEnum::Failed);
 
   EXPECT_NO_THROW(Valmera::Errors::registerDefaultTemplates());
-  EXPECT_EQ(Valmera::Errors::detail::templateRegistry.size(), 24u);
+  EXPECT_EQ(Valmera::Errors::detail::templateRegistry().size(), 24u);
   for (int code = 0; code <= 23; ++code)
     EXPECT_TRUE(Valmera::Errors::isRegistered(static_cast<ErrorEnum>(code))) << code;
-  EXPECT_TRUE(Valmera::Errors::detail::recordEntries.empty());
+  EXPECT_TRUE(Valmera::Errors::detail::recordEntries().empty());
 
   // A template registered later does not reach an exception that exists already.
   EXPECT_TRUE(before.getErrorString().getTemplate().getFormats().empty());

@@ -16,7 +16,7 @@ TEST(DefaultTemplatesPreregistered, CallDoesNothingOnceAnyTemplateIsRegistered) 
 
   // The check would throw UnregisteredErrorEnum for code 0 if it ran.
   EXPECT_NO_THROW(Valmera::Errors::registerDefaultTemplates());
-  EXPECT_EQ(Valmera::Errors::detail::templateRegistry.size(), 1u);
+  EXPECT_EQ(Valmera::Errors::detail::templateRegistry().size(), 1u);
   for (int code = 0; code <= 23; ++code)
     EXPECT_FALSE(Valmera::Errors::isRegistered(static_cast<ErrorEnum>(code))) << code;
 }

@@ -107,12 +107,12 @@ TEST_F(DefaultTemplates, RegistrationOrderAndRecordedLines) {
 }
 
 TEST_F(DefaultTemplates, SecondCallChangesNothing) {
-  const auto registered = templateRegistry.size();
+  const auto registered = templateRegistry().size();
   const char* failed = getTemplate(ErrorEnum::Failed).getFormatString(0);
   EXPECT_NO_THROW(registerDefaultTemplates());
-  EXPECT_EQ(templateRegistry.size(), registered);
+  EXPECT_EQ(templateRegistry().size(), registered);
   EXPECT_EQ(getTemplate(ErrorEnum::Failed).getFormatString(0), failed);
-  EXPECT_TRUE(recordEntries.empty());
+  EXPECT_TRUE(recordEntries().empty());
 }
 
 TEST_F(DefaultTemplates, MessagesExpandFromTheDefaults) {
@@ -190,8 +190,8 @@ TEST_F(DefaultTemplates, FailingRowIsRecordedAndRethrown) {
       EXPECT_STREQ(caught.getErrorString().getGroupName(), "ExException");
     }
     ASSERT_TRUE(thrown) << c.className;
-    ASSERT_EQ(recordEntries.size(), 1u) << c.className;
-    const auto& key0 = recordEntries.at(0);
+    ASSERT_EQ(recordEntries().size(), 1u) << c.className;
+    const auto& key0 = recordEntries().at(0);
     ASSERT_EQ(key0.size(), 2u) << c.className;
     EXPECT_STREQ(key0.at(0).getFunction(), "unknown()");
     EXPECT_STREQ(key0.at(0).getFile(), c.throwFile);

@@ -225,6 +225,9 @@ TEST_F(SequenceFolder, AllFramesExistCountsAnyEntryAndNonSequences) {
   // Not a sequence: the whole text names the one file tested for every frame.
   EXPECT_TRUE(PaddedEnumeratedSpec(dir + "/plain.tif", -1).allFramesExist(-3, 1000, 7));
   EXPECT_FALSE(PaddedEnumeratedSpec(dir + "/gone.tif", -1).allFramesExist(1, 1, 1));
+  // One status call answers the whole range: one per frame would take hours here.
+  EXPECT_TRUE(PaddedEnumeratedSpec(dir + "/plain.tif", -1).allFramesExist(INT_MIN, INT_MAX, 1));
+  EXPECT_FALSE(PaddedEnumeratedSpec(dir + "/gone.tif", -1).allFramesExist(INT_MIN, INT_MAX, 1));
 }
 
 // The loop stops where the next frame would leave the int range, instead of wrapping round.

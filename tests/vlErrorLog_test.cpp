@@ -16,8 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "vlDefaultTemplates.h"
 #include "vlErrorReport.h"
@@ -45,6 +48,13 @@ std::string contentsOf(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The folder that "." is: device and inode, which do not depend on any path to it.
+std::pair<dev_t, ino_t> workingFolderId() {
+  struct stat info {};
+  stat(".", &info);
+  return {info.st_dev, info.st_ino};
 }
 
 mode_t modeOf(const std::string& path) {
@@ -95,7 +105,7 @@ class ErrorLogTest : public ::testing::Test {
 
   // Checks the two entries that a failure leaves on an empty record under key 0.
   void expectRecordedFailure(const char* className, int thrownLine, const std::string& message) {
-    const auto& lists = Valmera::Errors::detail::recordEntries;
+    const auto& lists = Valmera::Errors::detail::recordEntries();
     ASSERT_EQ(lists.count(0), 1u);
     const auto& entries = lists.at(0);
     ASSERT_EQ(entries.size(), 2u);
@@ -156,7 +166,7 @@ TEST_F(ErrorLogTest, MakesMissingFoldersLevelByLevel) {
   EXPECT_EQ(text.rfind("----------------------------\nVALMERA INTERNAL ERROR REPORT \nmade\n", 0),
             0u)
       << text;
-  EXPECT_TRUE(Valmera::Errors::detail::recordEntries.empty()) << "nothing recorded";
+  EXPECT_TRUE(Valmera::Errors::detail::recordEntries().empty()) << "nothing recorded";
 }
 
 TEST_F(ErrorLogTest, ExistingTreeLeftAsItIs) {
@@ -220,7 +230,7 @@ TEST_F(ErrorLogTest, FailedWriteIsRecorded) {
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit failed";
       if (writeErrorReport("A", "B", std::string(headerLength, 'h')) != ErrorEnum::Failed)
         return "the write failure went unnoticed";
-      const auto& entries = Valmera::Errors::detail::recordEntries.at(0);
+      const auto& entries = Valmera::Errors::detail::recordEntries().at(0);
       const std::string expected =
           "Failed to 'write' '" + path + "' - '" + std::strerror(EFBIG) + "'";
       std::string problems;
@@ -260,6 +270,116 @@ TEST_F(ErrorLogTest, UnreadableWorkingFolderStillWritesTheReport) {
   EXPECT_EQ(result, ErrorEnum::OK);
   EXPECT_TRUE(stayed);
   EXPECT_TRUE(fs::is_regular_file(root + "/log/A/B.log"));
+}
+
+// A working folder whose path is longer than PATH_MAX can be named (getcwd) but not entered by
+// that name; the writer still returns to it.
+TEST_F(ErrorLogTest, WorkingFolderDeeperThanPathMaxIsSetBack) {
+  const std::string name(200, 'd');
+  constexpr int kLevels = 25;  // 5,000 characters below the temporary folder
+  ASSERT_EQ(chdir(root.c_str()), 0);
+  for (int made = 0; made < kLevels; ++made)
+    ASSERT_TRUE(mkdir(name.c_str(), 0700) == 0 && chdir(name.c_str()) == 0) << made;
+  const auto deep = workingFolderId();
+
+  EXPECT_EQ(writeErrorReport("A", "B", ""), ErrorEnum::OK);
+  EXPECT_EQ(workingFolderId(), deep);
+  EXPECT_TRUE(fs::is_regular_file(root + "/log/A/B.log"));
+
+  // Taken down level by level: no path to the bottom is short enough for the system.
+  ASSERT_EQ(chdir(root.c_str()), 0);
+  for (int level = 0; level < kLevels; ++level) ASSERT_EQ(chdir(name.c_str()), 0);
+  for (int left = kLevels; left > 0; --left)
+    ASSERT_TRUE(chdir("..") == 0 && rmdir(name.c_str()) == 0) << left;
+  ASSERT_EQ(chdir(startFolder.c_str()), 0);
+}
+
+// A process that may not search a folder above its working folder cannot enter it by its path.
+TEST_F(ErrorLogTest, WorkingFolderBelowAnUnsearchableFolderIsSetBack) {
+  constexpr uid_t kNobody = 65534;
+  const std::string outer = root + "/outer";
+  const std::string inner = outer + "/inner";
+  ASSERT_EQ(chmod(root.c_str(), 0711), 0);
+  ASSERT_EQ(mkdir((root + "/log").c_str(), 0777), 0);
+  ASSERT_EQ(chmod((root + "/log").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir(outer.c_str(), 0700), 0);  // root's alone
+  ASSERT_EQ(mkdir(inner.c_str(), 0700), 0);
+  ASSERT_EQ(chown(inner.c_str(), kNobody, kNobody), 0);
+
+  const std::string problems = inChild([&]() -> std::string {
+    if (chdir(inner.c_str()) != 0) return "cannot enter the inner folder";
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return "cannot drop privileges";
+    if (chdir(inner.c_str()) == 0) return "the inner folder's path still works";
+    const auto before = workingFolderId();
+    if (writeErrorReport("A", "B", "") != ErrorEnum::OK) return "the report failed";
+    return workingFolderId() == before ? "" : "left in another folder";
+  });
+  EXPECT_EQ(problems, "");
+  EXPECT_TRUE(fs::is_regular_file(root + "/log/A/B.log"));
+}
+
+// Each report goes out in one write(2) of the whole text, so reports that several processes
+// append to one log at the same time stay whole. Longer than stdio's buffer, a report written
+// through it would go out in pieces.
+TEST_F(ErrorLogTest, ReportsFromSeveralProcessesStayWhole) {
+  constexpr int kProcesses = 8;
+  constexpr int kReports = 30;
+  const auto headerOf = [](int process, int report) {
+    return "process " + std::to_string(process) + " report " + std::to_string(report) + " " +
+           std::string(9000, static_cast<char>('a' + process));
+  };
+
+  std::vector<pid_t> children;
+  for (int process = 0; process < kProcesses; ++process) {
+    const pid_t child = fork();
+    if (child == 0) {
+      for (int report = 0; report < kReports; ++report)
+        if (writeErrorReport("A", "B", headerOf(process, report)) != ErrorEnum::OK) _exit(1);
+      _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  // Every report, as it stands alone, with its date line left out.
+  const auto undated = [](const std::string& report) {
+    const std::size_t header = report.find('\n', report.find('\n') + 1) + 1;
+    const std::size_t date = report.find('\n', header) + 1;
+    const std::size_t dateEnd = report.find('\n', date);
+    return report.substr(0, date) + report.substr(dateEnd);
+  };
+  std::map<std::string, std::string> expected;  // header => report
+  for (int process = 0; process < kProcesses; ++process) {
+    for (int report = 0; report < kReports; ++report) {
+      std::ostringstream text;
+      Valmera::Exceptions::writeErrorReportText(text, false, headerOf(process, report));
+      expected.emplace(headerOf(process, report), undated(text.str() + "\n"));
+    }
+  }
+
+  const std::string log = contentsOf(root + "/log/A/B.log");
+  const std::string head = "----------------------------\nVALMERA INTERNAL ERROR REPORT \n";
+  ASSERT_EQ(log.rfind(head, 0), 0u);
+  int whole = 0;
+  for (std::size_t at = 0; at < log.size();) {
+    const std::size_t next = std::min(log.find(head, at + 1), log.size());
+    const std::string report = log.substr(at, next - at);
+    const std::size_t headerAt = head.size();
+    const auto found =
+        expected.find(report.substr(headerAt, report.find('\n', headerAt) - headerAt));
+    if (found != expected.end() && undated(report) == found->second) {
+      expected.erase(found);
+      ++whole;
+    }
+    at = next;
+  }
+  EXPECT_EQ(whole, kProcesses * kReports) << "reports found whole";
+  EXPECT_TRUE(expected.empty()) << expected.size() << " reports missing or broken";
 }
 
 }  // namespace

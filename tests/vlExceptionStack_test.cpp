@@ -59,8 +59,8 @@ TEST_F(ExceptionRecord, KeepsThrowSiteThenCatchSitesPerKey) {
     EXPECT_STREQ(caught.getErrorString().getClassName(), "FileRead");
     EXPECT_STREQ(caught.getErrorString().getGroupName(), "FileException");
   }
-  ASSERT_EQ(recordEntries.size(), 1u);
-  const auto& key0 = recordEntries.at(0);
+  ASSERT_EQ(recordEntries().size(), 1u);
+  const auto& key0 = recordEntries().at(0);
   ASSERT_EQ(key0.size(), 2u);
   expectSite(key0.at(0), "unknown()", kFileTools, 162);
   expectSite(key0.at(1), "readFrame", kHandlerFile, 50);
@@ -68,8 +68,8 @@ TEST_F(ExceptionRecord, KeepsThrowSiteThenCatchSitesPerKey) {
     EXPECT_STREQ(entry.getClassName(), "FileRead") << number;
     EXPECT_STREQ(entry.getGroupName(), "FileException") << number;
   }
-  ASSERT_EQ(firstExceptions.size(), 1u);
-  const ExceptionI* first = firstExceptions.at(0).get();
+  ASSERT_EQ(firstExceptions().size(), 1u);
+  const ExceptionI* first = firstExceptions().at(0).get();
   ASSERT_NE(dynamic_cast<const FileRead*>(first), nullptr);
   EXPECT_STREQ(first->getErrorString().getClassName(), "FileRead");
 
@@ -83,16 +83,16 @@ TEST_F(ExceptionRecord, KeepsThrowSiteThenCatchSitesPerKey) {
   expectSite(key0.at(2), "loadPlugins", "App/src/plugins", 12);
   EXPECT_STREQ(key0.at(2).getClassName(), "DuplicateTemplate");
   EXPECT_EQ(key0.at(2).getTemplate().getCode(), ErrorEnum::Duplicate);
-  EXPECT_EQ(firstExceptions.at(0).get(), first);
+  EXPECT_EQ(firstExceptions().at(0).get(), first);
 
   // Another key gets a list and a first exception of its own.
   recordFileRead(5, "worker", "App/src/worker", 7);
-  ASSERT_EQ(recordEntries.at(5).size(), 2u);
-  expectSite(recordEntries.at(5).at(0), "unknown()", kFileTools, 162);
-  expectSite(recordEntries.at(5).at(1), "worker", "App/src/worker", 7);
+  ASSERT_EQ(recordEntries().at(5).size(), 2u);
+  expectSite(recordEntries().at(5).at(0), "unknown()", kFileTools, 162);
+  expectSite(recordEntries().at(5).at(1), "worker", "App/src/worker", 7);
   EXPECT_EQ(key0.size(), 3u);
-  ASSERT_EQ(firstExceptions.size(), 2u);
-  EXPECT_NE(firstExceptions.at(5).get(), first);
+  ASSERT_EQ(firstExceptions().size(), 2u);
+  EXPECT_NE(firstExceptions().at(5).get(), first);
 }
 
 TEST_F(ExceptionRecord, RethrownExceptionRecordedTwiceAddsThreeEntries) {
@@ -106,7 +106,7 @@ TEST_F(ExceptionRecord, RethrownExceptionRecordedTwiceAddsThreeEntries) {
   } catch (ExceptionI& outer) {
     recordException(outer, 0, "outer", kHandlerFile, 30);
   }
-  const auto& key0 = recordEntries.at(0);
+  const auto& key0 = recordEntries().at(0);
   ASSERT_EQ(key0.size(), 3u);
   expectSite(key0.at(0), "unknown()", kFileTools, 162);
   expectSite(key0.at(1), "inner", kHandlerFile, 20);
@@ -120,13 +120,13 @@ TEST_F(ExceptionRecord, CatchSiteFileIsCutAtItsLastBackslash) {
     clearExceptionStack();
     recordFileRead(0, "read", files[i], 1);
     // Not a copy: the stored pointer points into the caller's text.
-    EXPECT_EQ(recordEntries.at(0).at(1).getFile(), files[i] + cut[i]) << files[i];
+    EXPECT_EQ(recordEntries().at(0).at(1).getFile(), files[i] + cut[i]) << files[i];
   }
   // A null file stays null instead of being searched.
   clearExceptionStack();
   recordFileRead(0, "read", nullptr, 1);
-  EXPECT_EQ(recordEntries.at(0).at(1).getFile(), nullptr);
-  EXPECT_STREQ(recordEntries.at(0).at(0).getFile(), kFileTools);
+  EXPECT_EQ(recordEntries().at(0).at(1).getFile(), nullptr);
+  EXPECT_STREQ(recordEntries().at(0).at(0).getFile(), kFileTools);
 }
 
 TEST_F(ExceptionRecord, LastRecordedErrorIsNewestEntryOfSmallestKey) {
@@ -139,7 +139,7 @@ TEST_F(ExceptionRecord, LastRecordedErrorIsNewestEntryOfSmallestKey) {
     int line = 0;
     for (int key : c.keys) recordFileRead(key, "site", kHandlerFile, ++line);
     const ErrorString& last = lastRecordedError();
-    EXPECT_EQ(&last, &recordEntries.at(c.expectedKey).rbegin()->second) << c.expectedKey;
+    EXPECT_EQ(&last, &recordEntries().at(c.expectedKey).rbegin()->second) << c.expectedKey;
   }
 
   // Recordings under other keys do not move the reference.
@@ -160,7 +160,7 @@ TEST_F(ExceptionRecord, LastRecordedErrorOnEmptyRecordStandsForNothing) {
   EXPECT_EQ(nothing.getFile(), nullptr);
   EXPECT_EQ(nothing.getLine(), 0);
   EXPECT_EQ(nothing.getClassName(), nullptr);
-  EXPECT_TRUE(recordEntries.empty());
+  EXPECT_TRUE(recordEntries().empty());
 }
 
 TEST_F(ExceptionRecord, ClearEmptiesBothMapsAndStartsKeysAfresh) {
@@ -168,13 +168,13 @@ TEST_F(ExceptionRecord, ClearEmptiesBothMapsAndStartsKeysAfresh) {
   recordFileRead(0, "b", kHandlerFile, 2);
   recordFileRead(7, "c", kHandlerFile, 3);
   clearExceptionStack();
-  EXPECT_TRUE(recordEntries.empty());
-  EXPECT_TRUE(firstExceptions.empty());
+  EXPECT_TRUE(recordEntries().empty());
+  EXPECT_TRUE(firstExceptions().empty());
 
   recordFileRead(0, "d", kHandlerFile, 4);
-  ASSERT_EQ(recordEntries.at(0).size(), 2u);
-  expectSite(recordEntries.at(0).at(0), "unknown()", kFileTools, 162);
-  EXPECT_EQ(firstExceptions.size(), 1u);
+  ASSERT_EQ(recordEntries().at(0).size(), 2u);
+  expectSite(recordEntries().at(0).at(0), "unknown()", kFileTools, 162);
+  EXPECT_EQ(firstExceptions().size(), 1u);
 }
 
 // An exception whose copy cannot be made, standing for memory running out during the clone.
@@ -190,11 +190,11 @@ class UncloneableError : public ExceptionI {
 TEST_F(ExceptionRecord, FailedCloneKeepsEntriesAndReleasesTheLock) {
   UncloneableError error;
   EXPECT_THROW(recordException(error, 0, "site", kHandlerFile, 1), std::bad_alloc);
-  EXPECT_EQ(recordEntries.at(0).size(), 2u);
-  EXPECT_TRUE(firstExceptions.empty());
+  EXPECT_EQ(recordEntries().at(0).size(), 2u);
+  EXPECT_TRUE(firstExceptions().empty());
   // Would block forever if the write lock had been left taken.
   recordFileRead(1, "site", kHandlerFile, 2);
-  EXPECT_EQ(recordEntries.at(1).size(), 2u);
+  EXPECT_EQ(recordEntries().at(1).size(), 2u);
 }
 
 // The report and lastRecordedError read the newest entry of every key, so running out of memory
@@ -212,13 +212,13 @@ TEST_F(ExceptionRecord, AllocationFailureLeavesNoEmptyList) {
       failed = true;
     }
     failingAllocation::succeedBeforeFailure = -1;
-    for (const auto& [key, entries] : recordEntries)
+    for (const auto& [key, entries] : recordEntries())
       EXPECT_FALSE(entries.empty()) << "key " << key << " after " << allowed << " allocations";
     if (!failed) break;
     ++failures;
   }
   EXPECT_GE(failures, 2) << "the recording allocates its list and its entries";
-  EXPECT_EQ(recordEntries.at(3).size(), 2u);
+  EXPECT_EQ(recordEntries().at(3).size(), 2u);
 }
 
 TEST_F(ExceptionRecord, ConcurrentRecordingsLoseNoEntry) {
@@ -240,9 +240,9 @@ TEST_F(ExceptionRecord, ConcurrentRecordingsLoseNoEntry) {
   }
   for (auto& thread : threads) thread.join();
 
-  ASSERT_EQ(recordEntries.size(), static_cast<std::size_t>(kThreads + 1));
-  EXPECT_EQ(firstExceptions.size(), static_cast<std::size_t>(kThreads + 1));
-  const auto& shared = recordEntries.at(kSharedKey);
+  ASSERT_EQ(recordEntries().size(), static_cast<std::size_t>(kThreads + 1));
+  EXPECT_EQ(firstExceptions().size(), static_cast<std::size_t>(kThreads + 1));
+  const auto& shared = recordEntries().at(kSharedKey);
   ASSERT_EQ(shared.size(), static_cast<std::size_t>(kThreads * kPerThread + 1));
   std::vector<int> perThread(kThreads + 1, 0);
   for (const auto& [number, entry] : shared) {
@@ -250,7 +250,7 @@ TEST_F(ExceptionRecord, ConcurrentRecordingsLoseNoEntry) {
   }
   for (int t = 1; t <= kThreads; ++t) {
     EXPECT_EQ(perThread[t], kPerThread) << "thread " << t;
-    const auto& own = recordEntries.at(t);
+    const auto& own = recordEntries().at(t);
     ASSERT_EQ(own.size(), static_cast<std::size_t>(kPerThread + 1)) << "thread " << t;
     // Each thread's own catch sites keep their order.
     for (int i = 0; i < kPerThread; ++i) EXPECT_EQ(own.at(i + 1).getLine(), i) << "thread " << t;

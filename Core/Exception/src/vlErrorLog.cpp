@@ -2,6 +2,7 @@
 
 #include "vlErrorLog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,12 @@ constexpr int kFileWriteLine = 250;
 constexpr int kFileWriteRecordLine = 251;
 constexpr int kRecordThreadKey = 0;
 constexpr mode_t kFolderMode = 0770;
+// A descriptor to change folder through: O_PATH needs no read permission on the folder.
+#ifdef O_PATH
+constexpr int kFolderDescriptorFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderDescriptorFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
 
 // `path` as seen from `folder`, for a path that does not start at the root. Only the root
 // folder itself ends in a separator.
@@ -74,6 +81,10 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+struct MemoryFreer {
+  void operator()(char* text) const { std::free(text); }
+};
+
 }  // namespace
 
 namespace Valmera::Exceptions {
@@ -89,6 +100,8 @@ std::string errorLogPath(const std::string& first, const std::string& second) {
   if (const char* value = std::getenv("VALMERA_ERROR_DIR"); value != nullptr) {
     try {
       std::istringstream in{std::string(value)};
+      // Running out of memory must not leave part of the word: the default folder stays.
+      in.exceptions(std::ios_base::badbit);
       std::string word;
       in >> word;
       folder = word;
@@ -104,13 +117,14 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
   const std::string path = errorLogPath(first, second);
 
   // The walk moves the working folder, so it needs a folder to return to, and a relative path is
-  // anchored at that folder so that later prefixes do not resolve inside the ones entered.
+  // anchored at that folder so that later prefixes do not resolve inside the ones entered. The
+  // way back is a descriptor of the folder, which also finds it when its path cannot be used.
   std::optional<DirRestorer> restorer;
   std::string target = path;
-  if (char* start = getcwd(nullptr, 0); start != nullptr) {
-    const std::string startFolder(start);
-    std::free(start);
-    restorer.emplace(startFolder);
+  if (std::unique_ptr<char, MemoryFreer> start(getcwd(nullptr, 0)); start != nullptr) {
+    const std::string startFolder(start.get());
+    start.reset();
+    restorer.emplace(startFolder, open(".", kFolderDescriptorFlags));
     target = anchoredAt(startFolder, path);
   }
 
@@ -128,12 +142,17 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
     return recordFailure(failure, kFileOpenRecordLine);
   }
 
+  // The report is written only when its whole text was made: a failed allocation throws rather
+  // than leave the stream bad with the text cut off.
   std::ostringstream stream;
+  stream.exceptions(std::ios_base::badbit);
   writeErrorReportText(stream, false, header);
   String::trace(stream);
   const std::string text = stream.str() + "\n";
 
-  // A small text only reaches the disk when the file is closed, so both results count.
+  // Unbuffered, the one fwrite is one write(2) of the whole text, so that reports that several
+  // processes append to one log never interleave; a buffered stream splits a long text.
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
   bool failed = std::fwrite(text.data(), 1, text.size(), file.get()) != text.size();
   int error = errno;
   if (std::fclose(file.release()) != 0 && !failed) {
@@ -153,7 +172,18 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
 
 DirRestorer::DirRestorer(const std::string& folder) : folder(folder) {}
 
+DirRestorer::DirRestorer(const std::string& folder, int folderDescriptor) try
+    : folder(folder), folderDescriptor(folderDescriptor) {
+} catch (...) {
+  if (folderDescriptor >= 0) close(folderDescriptor);
+}
+
 DirRestorer::~DirRestorer() {
+  if (folderDescriptor >= 0) {
+    const bool back = fchdir(folderDescriptor) == 0;
+    close(folderDescriptor);
+    if (back) return;
+  }
   // Nothing useful can be done when the folder is gone; the process stays where it is.
   if (chdir(folder.c_str()) != 0) return;
 }

@@ -22,23 +22,27 @@ std::string defaultErrorLogFolder();
 // the variable is unset; a set but blank variable gives an empty folder. For A and B:
 //   unset           => /Library/Application Support/TheValmera/log//A/B.log
 //   "  /tmp/x  y"   => /tmp/x/A/B.log         ""  or "   " => /A/B.log
-// Reads the environment anew on each call.
+// Reads the environment anew on each call. When reading it fails (memory runs out), the default
+// folder stays; only the final concatenation may throw std::bad_alloc.
 std::string errorLogPath(const std::string& first, const std::string& second);
 
 // Appends the report text (no style markers, `header` as its header line) and one more "\n" to
-// errorLogPath(first, second) in a single write, making each missing folder of the path with
-// mode 0770 (less the file-creation mask). A relative folder is taken from the working folder of
-// the moment of the call. Returns ErrorEnum::OK when the whole text reached the file, else
-// ErrorEnum::Failed after recording the failure under thread key 0 (function "unknown()", file
-// "Core/Exception/src/vlExceptionStack") with the values "open" or "write", the log path and the
-// system's error text:
+// errorLogPath(first, second), making each missing folder of the path with mode 0770 (less the
+// file-creation mask). The text is made whole first and then written in one write(2), so that
+// reports that several processes append to one log stay whole. A relative folder is taken from
+// the working folder of the moment of the call. Returns ErrorEnum::OK when the whole text reached
+// the file, else ErrorEnum::Failed after recording the failure under thread key 0 (function
+// "unknown()", file "Core/Exception/src/vlExceptionStack") with the values "open" or "write",
+// the log path and the system's error text:
 //   a folder can be neither entered nor made   DirectoryMake, thrown at 224, recorded at 225
 //   the file cannot be opened                  FileOpen,      thrown at 238, recorded at 239
 //   the write or the close fails (disk full)   FileWrite,     thrown at 250, recorded at 251
-// The working folder is changed during the call and set back on every way out; when it cannot
-// be read, the writer leaves it alone. Not to be run on two threads at once, nor while another
-// thread relies on the working folder. Exceptions of the calls it makes (out of memory, the
-// report text) pass on, after the folder is set back and the file closed.
+// The working folder is changed during the call and set back on every way out, through a
+// descriptor of it, so also when its path is too long or cannot be searched; when it cannot be
+// named at all (getcwd fails), the writer leaves it alone. Not to be run on two threads at once,
+// nor while another thread relies on the working folder. Exceptions of the calls it makes (out of
+// memory, the report text) pass on, after the folder is set back and the file closed; nothing is
+// written then.
 Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
                                    const std::string& header);
 
@@ -47,7 +51,13 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
 // Changes the working folder back to `folder` when it ends, ignoring whether that succeeds.
 class DirRestorer {
  public:
+  // Goes back by the path `folder`.
   explicit DirRestorer(const std::string& folder);
+  // Goes back through `folderDescriptor`, an open descriptor of `folder` (or -1) that the
+  // restorer takes over and closes, and by the path only when that fails. A descriptor finds the
+  // folder also when its path has grown too long to use, runs through a folder the process may
+  // not search, or was renamed.
+  DirRestorer(const std::string& folder, int folderDescriptor);
   virtual ~DirRestorer();
 
   DirRestorer(const DirRestorer&) = delete;
@@ -55,4 +65,5 @@ class DirRestorer {
 
  private:
   std::string folder;
+  int folderDescriptor = -1;
 };

@@ -131,8 +131,8 @@ void writeErrorReportText(std::ostream& out, bool markers, const std::string& he
   out << currentDate() << std::endl;
   writeMarker(out, kFieldMarker);
 
-  Thread::VlRWMutexReadLocker locker(&Errors::detail::recordLock);
-  const Errors::detail::EntryLists& lists = Errors::detail::recordEntries;
+  Thread::VlRWMutexReadLocker locker(&Errors::detail::recordLock());
+  const Errors::detail::EntryLists& lists = Errors::detail::recordEntries();
   for (const auto& [threadKey, entries] : lists) {
     if (lists.size() > 1) {
       out << "Thread " << threadKey << std::endl;

@@ -97,6 +97,9 @@ std::string ErrorString::getString() const {
     return "Unregistered Error (" + std::to_string(static_cast<int32_t>(templ.getCode())) + ")";
   }
   std::ostringstream stream;
+  // A stream keeps a failed allocation to itself as its bad bit and drops the rest of the text;
+  // the caller gets the std::bad_alloc instead of a cut-off message.
+  stream.exceptions(std::ios_base::badbit);
   const char* const end = format + std::strlen(format);
   for (const char* next = format; next < end;) {
     const auto* at = static_cast<const char*>(std::memchr(next, '@', end - next));

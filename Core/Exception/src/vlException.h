@@ -59,7 +59,7 @@ class ErrorString {
   // Without a format for the number of values: the no-value format as it stands, or
   // "Unregistered Error (<code>)" when that is missing too.
   // Throws AssertionFailed when a placeholder names a value that is missing ("@0", or "@2"
-  // with one value).
+  // with one value), and std::bad_alloc when memory runs out: the message is whole or not at all.
   std::string getString() const;
 
   const char* getFunction() const { return function; }

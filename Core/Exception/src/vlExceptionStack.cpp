@@ -16,9 +16,8 @@ namespace {
 
 using Errors::ErrorString;
 using Errors::detail::EntryList;
-using Errors::detail::firstExceptions;
-using Errors::detail::recordEntries;
-using Errors::detail::recordLock;
+using Errors::detail::EntryLists;
+using Errors::detail::FirstExceptions;
 
 // Sites written with Windows separators keep only their last component, backslash included, as
 // the exception constructors do for throw sites.
@@ -32,20 +31,22 @@ const char* catchSiteFile(const char* file) {
 
 void recordException(ExceptionI& exception, int threadKey, const char* function, const char* file,
                      int line) {
-  Thread::VlRWMutexWriteLocker locker(&recordLock);
+  Thread::VlRWMutexWriteLocker locker(&Errors::detail::recordLock());
+  EntryLists& lists = Errors::detail::recordEntries();
+  FirstExceptions& firsts = Errors::detail::firstExceptions();
 
   ErrorString& thrown = exception.getErrorString();
   thrown.setClassName(exception.getClassName());
   thrown.setGroupName(exception.getGroupName());
 
   ErrorString entry(thrown);
-  auto list = recordEntries.find(threadKey);
-  if (list == recordEntries.end()) {
+  auto list = lists.find(threadKey);
+  if (list == lists.end()) {
     // A new key's list gets its throw-site entry before it joins the record, so running out of
     // memory on the way leaves no empty list for the report or lastRecordedError to meet.
     EntryList fresh;
     fresh.emplace(0, entry);
-    list = recordEntries.emplace(threadKey, std::move(fresh)).first;
+    list = lists.emplace(threadKey, std::move(fresh)).first;
   }
   EntryList& entries = list->second;
 
@@ -54,23 +55,25 @@ void recordException(ExceptionI& exception, int threadKey, const char* function,
   entry.setLine(line);
   entries.emplace(static_cast<int32_t>(entries.size()), entry);
 
-  if (firstExceptions.find(threadKey) == firstExceptions.end()) {
+  if (firsts.find(threadKey) == firsts.end()) {
     std::unique_ptr<ExceptionI> first(exception.clone());
-    firstExceptions.emplace(threadKey, std::move(first));
+    firsts.emplace(threadKey, std::move(first));
   }
 }
 
 void clearExceptionStack() {
-  Thread::VlRWMutexWriteLocker locker(&recordLock);
-  recordEntries.clear();
-  firstExceptions.clear();
+  Thread::VlRWMutexWriteLocker locker(&Errors::detail::recordLock());
+  Errors::detail::recordEntries().clear();
+  Errors::detail::firstExceptions().clear();
 }
 
 const Errors::ErrorString& lastRecordedError() {
-  // Built on first use, so it does not depend on the start-up order of other files.
-  static const ErrorString nothingRecorded(Errors::ErrorEnum::UnknownError);
-  if (recordEntries.empty()) return nothingRecorded;
-  return std::prev(recordEntries.begin()->second.end())->second;
+  // Built on first use and never destroyed, so a static destructor may still ask.
+  static const ErrorString* const nothingRecorded =
+      new ErrorString(Errors::ErrorEnum::UnknownError);
+  const EntryLists& lists = Errors::detail::recordEntries();
+  if (lists.empty()) return *nothingRecorded;
+  return std::prev(lists.begin()->second.end())->second;
 }
 
 }  // namespace Valmera::Exceptions

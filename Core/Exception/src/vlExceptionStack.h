@@ -2,6 +2,8 @@
 //
 // Each key keeps the error strings of its throw site and of every catch site, oldest first, and a
 // clone of the first exception recorded under it. One reader/writer lock guards the record.
+// The record is built on first use and never destroyed: a static object's constructor or
+// destructor in any file may record, clear and report, before main and after it.
 #pragma once
 
 #include "vlException.h"

@@ -1,9 +1,10 @@
 // vlExceptionState.h - the process-wide state of the error subsystem (library-internal).
 //
-// All four objects are defined in vlExceptionTemplate.cpp, in this order, so that they are built
-// in this order before main and destroyed in the reverse order at exit, whatever the link order.
-// The registry is filled before threads start and read without a lock; the two record maps are
-// guarded by recordLock.
+// The template registry, the record's two maps and the lock that guards the maps live in one
+// object, built on first use with its members in that order and never destroyed. So they can be
+// used from another file's static initialiser, from a static destructor and from threads that
+// outlive main, whatever the link order. The registry is filled before threads start and read
+// without a lock; the two record maps are guarded by recordLock.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +26,9 @@ using EntryLists = std::map<int32_t, EntryList>;
 // Thread key => the clone of the first exception recorded under it, owned by the record.
 using FirstExceptions = std::map<int32_t, std::unique_ptr<Exceptions::ExceptionI>>;
 
-extern TemplateRegistry templateRegistry;
-extern EntryLists recordEntries;
-extern FirstExceptions firstExceptions;
-extern Thread::VlRWMutex recordLock;
+TemplateRegistry& templateRegistry();
+EntryLists& recordEntries();
+FirstExceptions& firstExceptions();
+Thread::VlRWMutex& recordLock();
 
 }  // namespace Valmera::Errors::detail

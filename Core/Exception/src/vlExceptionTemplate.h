@@ -1,7 +1,9 @@
 // vlExceptionTemplate.h - message templates and the process-wide template registry.
 //
 // A Template pairs an error code with up to seven message formats, one per placeholder count
-// (0 to 6). The registry maps each code to one template; entries are only ever added.
+// (0 to 6). The registry maps each code to one template; entries are only ever added. It is
+// built on first use and never destroyed, so an application may register its templates from a
+// static object's constructor, before main, and exceptions made after main still find them.
 #pragma once
 
 #include <cstdint>

@@ -106,6 +106,7 @@ std::size_t runLength(std::string_view name, std::size_t start, const std::strin
 // spec, handed to the trace hook like every text built in a stream.
 std::string printfPattern(const std::string& prefix, int padding, const std::string& suffix) {
   std::ostringstream stream;
+  stream.exceptions(std::ios_base::badbit);  // see frameName
   stream << prefix << '%';
   if (padding > 0) stream << '0' << padding;
   stream << 'd' << suffix;
@@ -153,6 +154,9 @@ void EnumeratedSpec::parse(const std::string& text) {
 
 std::string EnumeratedSpec::frameName(int frame) const {
   std::ostringstream stream;
+  // A stream keeps a failed allocation to itself as its bad bit and drops the rest of the text:
+  // a cut-off path is one an application might open or delete. The caller gets std::bad_alloc.
+  stream.exceptions(std::ios_base::badbit);
   stream << prefix;
   if (type != SpecType::None) {
     writeFrameNumber(frame, padding, [&](const char* text, std::size_t length) {
@@ -170,21 +174,25 @@ std::string EnumeratedSpec::scanFormat() const {
 }
 
 bool EnumeratedSpec::allFramesExist(int first, int last, int step) const {
+  // A text that is not a sequence names the same file for every frame: one status call answers
+  // them all, where a call per frame could take hours over the int range.
+  if (type == SpecType::None) {
+    struct stat status;
+    return ::stat(prefix.c_str(), &status) == 0;
+  }
   // A padded number of PATH_MAX characters makes a name that no status call accepts
   // (ENAMETOOLONG); answering at once spares building a name of up to 2 GB.
-  if (type != SpecType::None && padding >= PATH_MAX) return false;
+  if (padding >= PATH_MAX) return false;
 
   // One name buffer, rewritten from the prefix on for each frame: a status call per frame and
   // no other system work.
   std::string name = prefix;
   const std::size_t numberAt = name.size();
   for (long long frame = first;; frame += step) {
-    if (type != SpecType::None) {
-      name.resize(numberAt);
-      writeFrameNumber(static_cast<int>(frame), padding,
-                       [&](const char* text, std::size_t length) { name.append(text, length); });
-      name += suffix;
-    }
+    name.resize(numberAt);
+    writeFrameNumber(static_cast<int>(frame), padding,
+                     [&](const char* text, std::size_t length) { name.append(text, length); });
+    name += suffix;
     struct stat status;
     if (::stat(name.c_str(), &status) != 0) return false;
     if (step == 0 || (step < 0 && frame <= last) || (step > 0 && frame >= last)) return true;

@@ -41,20 +41,23 @@ class EnumeratedSpec {
 
   // The file name of `frame`: prefix, the frame number filled on the left with "0"s to the
   // padding (before the sign), suffix. The prefix alone when the type is None. Any padding an
-  // int holds is written out, memory permitting (std::bad_alloc otherwise).
+  // int holds is written out, memory permitting: when memory runs out, std::bad_alloc, never a
+  // name cut short.
   //   shot.@@@@.tif: 7 => ./shot.0007.tif     12345 => ./shot.12345.tif     -7 => ./shot.00-7.tif
   std::string frameName(int frame) const;
 
   // The sscanf-style pattern that reads a frame number out of a name of the sequence: the spec
   // itself for types None and Printf, else prefix, "%", "0" and the padding when it is above 0,
-  // "d", suffix. No "%" of the prefix or suffix is escaped.
+  // "d", suffix. No "%" of the prefix or suffix is escaped. Throws std::bad_alloc when memory
+  // runs out.
   //   shot.#.tif => ./shot.%d.tif     shot.@@@@.tif => ./shot.%04d.tif     shot.%4d.tif => itself
   std::string scanFormat() const;
 
   // True when every frame from `first` stepping by `step` exists (any kind of entry counts): the
   // first frame is always tested, the loop ends after the first frame that reaches or passes
   // `last`, and a step of 0 tests the first frame alone. Stops with true where the next frame
-  // would leave the int range. False at the first frame whose status cannot be taken.
+  // would leave the int range. False at the first frame whose status cannot be taken. A spec of
+  // type None names one file for every frame, so its one status answers the whole range.
   //   frames 1-10 present: (1, 10, 4) => false (13 is tested)   (10, 1, -3) => true
   //                        (1, 10, -1) => true (1 alone)         (0, 10, 1) => false
   bool allFramesExist(int first, int last, int step) const;

@@ -71,6 +71,7 @@ constexpr int kPointBound = 160;
 template <typename Number>
 std::string generalText(Number value, int precision) {
   std::ostringstream stream(std::ios_base::out);
+  stream.exceptions(std::ios_base::badbit);  // see pointText
   // std::min keeps negative precisions, which the stream reads as its default.
   if (precision != -1) stream.precision(std::min(precision, kGeneralBound));
   stream << value;
@@ -79,6 +80,9 @@ std::string generalText(Number value, int precision) {
 
 std::string pointText(float value, int precision, bool scientific) {
   std::ostringstream stream(std::ios_base::out);
+  // A stream keeps a failed allocation to itself as its bad bit and drops the rest of the text;
+  // the caller gets the std::bad_alloc instead of fewer digits.
+  stream.exceptions(std::ios_base::badbit);
   if (scientific)
     setScientific(stream);
   else

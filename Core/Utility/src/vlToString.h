@@ -1,7 +1,8 @@
 // vlToString.h - numbers to text, stream format setters and the stream trace hook.
 //
 // Stateless free functions: each toString works on its own text, the setters change only the
-// stream they are given and return it so that calls chain.
+// stream they are given and return it so that calls chain. A toString whose text cannot be
+// allocated throws std::bad_alloc; it never returns part of the text.
 
 #pragma once
 

@@ -1,0 +1,156 @@
+// Running out of memory at each allocation of a call in turn: every text that the library builds
+// comes out whole, or the call ends in std::bad_alloc; nothing cut short passes for a result.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "vlDefaultTemplates.h"
+#include "vlEnumeratedSequence.h"
+#include "vlErrorLog.h"
+#include "vlException.h"
+#include "vlExceptionStack.h"
+#include "vlFailingAllocation.h"
+#include "vlTempFolder.h"
+#include "vlToString.h"
+
+namespace {
+
+using Valmera::Value;
+using Valmera::Errors::ErrorEnum;
+using Valmera::Errors::ErrorString;
+using Valmera::File::PaddedEnumeratedSpec;
+
+// Sweeps `call`, which must give `expected` whenever it returns.
+void expectWholeOrBadAlloc(const std::string& what, const std::function<std::string()>& call) {
+  const std::string expected = call();
+  const int runsThatFailed =
+      failingAllocation::sweep(call, [&](const std::string* result, int failedAt) {
+        if (result != nullptr) {
+          EXPECT_EQ(*result, expected) << what << ", allocation " << failedAt;
+        }
+      });
+  EXPECT_GT(runsThatFailed, 0) << what << " allocates";
+}
+
+TEST(AllocationFailure, TextsAreWholeOrThrow) {
+  ErrorString error;
+  Valmera::Errors::Template messages(ErrorEnum::Failed);
+  messages.addFormat("Failed to @1 @2 - @3");
+  error.setTemplate(messages);
+  error.setVariables(Value(3), Value("open"), Value(std::string("/shows/abc/sh010/plates")));
+
+  const PaddedEnumeratedSpec atSigns("/shows/abc/sh010/plates/shot.@@@@.exr", -1);
+
+  const struct {
+    const char* what;
+    std::function<std::string()> call;
+  } cases[] = {
+      {"toString(1.0 / 3, 17)", [] { return Valmera::String::toString(1.0 / 3, 17); }},
+      {"toString(0.1f, 20)", [] { return Valmera::String::toString(0.1f, 20); }},
+      {"toString(1234.5f, 20, true)", [] { return Valmera::String::toString(1234.5f, 20, true); }},
+      {"toString(3.0f, 30, false)", [] { return Valmera::String::toString(3.0f, 30, false); }},
+      {"toString(1e300, 200)", [] { return Valmera::String::toString(1e300, 200); }},
+      {"ErrorString::getString", [&] { return error.getString(); }},
+      {"frameName(1042)", [&] { return atSigns.frameName(1042); }},
+      {"scanFormat", [&] { return atSigns.scanFormat(); }},
+  };
+  for (const auto& c : cases) expectWholeOrBadAlloc(c.what, c.call);
+}
+
+// Reading the folder from the environment falls back to the default folder on any failure; only
+// the final concatenation may throw.
+TEST(AllocationFailure, LogPathIsConfiguredOrDefault) {
+  const std::string folder = "/tmp/valmera-error-logs/" + std::string(40, 'f');
+  setenv("VALMERA_ERROR_DIR", ("  " + folder + " second").c_str(), 1);
+  const auto logPath = [] { return Valmera::Exceptions::errorLogPath("A", "B"); };
+  const std::string configured = folder + "/A/B.log";
+  const std::string fallback = Valmera::Exceptions::defaultErrorLogFolder() + "/A/B.log";
+  ASSERT_EQ(logPath(), configured);
+
+  failingAllocation::sweep(logPath, [&](const std::string* result, int failedAt) {
+    if (result != nullptr && *result != configured) {
+      EXPECT_EQ(*result, fallback) << "allocation " << failedAt;
+    }
+  });
+  unsetenv("VALMERA_ERROR_DIR");
+}
+
+// The report text without its date line (the fourth line, after the header).
+std::string withoutDate(const std::string& report) {
+  std::size_t at = 0;
+  for (int line = 0; line < 3 && at != std::string::npos; ++line) at = report.find('\n', at) + 1;
+  const std::size_t end = report.find('\n', at);
+  if (at == 0 || end == std::string::npos) return report;
+  return report.substr(0, at) + report.substr(end);
+}
+
+std::string contentsOf(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The log gets the whole report or nothing, and the working folder is set back either way. The
+// sweep starts after the allocations of the log path: a failure there would choose the default
+// folder, which a test must never write to. The working folder's text is long enough to be
+// allocated, so that a failure while it is copied shows a leak of the system's buffer.
+TEST(AllocationFailure, ReportIsWrittenWholeOrNotAtAll) {
+  const TempFolder temp;
+  const std::string log = temp.path() + "/log/A/B.log";
+  setenv("VALMERA_ERROR_DIR", (temp.path() + "/log").c_str(), 1);
+  char* startFolder = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(temp.path().c_str()), 0);
+
+  Valmera::Errors::registerDefaultTemplates();
+  Valmera::Exceptions::clearExceptionStack();
+  for (int key : {0, 1}) {
+    Valmera::Exceptions::File::FileRead error("unknown()", "Core/File/src/vlFileTools", 162);
+    Valmera::Exceptions::recordException(error, key, "readFrame", "App/src/frameReader", 57);
+  }
+
+  const auto writeReport = [] {
+    return Valmera::Exceptions::writeErrorReport("A", "B", "frame 12 failed to load");
+  };
+  ASSERT_EQ(writeReport(), ErrorEnum::OK);
+  const std::string expected = withoutDate(contentsOf(log));
+  ASSERT_GT(expected.size(), 300u);
+  ASSERT_EQ(unlink(log.c_str()), 0);
+
+  const long before = failingAllocation::allocations;
+  (void)Valmera::Exceptions::errorLogPath("A", "B");
+  const int pathAllocations = static_cast<int>(failingAllocation::allocations - before);
+
+  const int runsThatFailed = failingAllocation::sweep(
+      writeReport,
+      [&](const ErrorEnum* result, int failedAt) {
+        const std::string written = contentsOf(log);
+        if (result != nullptr) {
+          EXPECT_EQ(*result, ErrorEnum::OK) << "allocation " << failedAt;
+          EXPECT_EQ(withoutDate(written), expected) << "allocation " << failedAt;
+        } else {
+          EXPECT_EQ(written, "") << "allocation " << failedAt;
+        }
+        struct stat here, home;
+        EXPECT_TRUE(stat(".", &here) == 0 && stat(temp.path().c_str(), &home) == 0 &&
+                    here.st_ino == home.st_ino && here.st_dev == home.st_dev)
+            << "working folder set back, allocation " << failedAt;
+        unlink(log.c_str());
+      },
+      pathAllocations);
+  EXPECT_GT(runsThatFailed, 5);
+
+  Valmera::Exceptions::clearExceptionStack();
+  EXPECT_EQ(chdir(startFolder), 0);
+  std::free(startFolder);
+  unsetenv("VALMERA_ERROR_DIR");
+}
+
+}  // namespace
