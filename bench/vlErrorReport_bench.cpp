@@ -6,11 +6,11 @@
 #include <sstream>
 #include <string>
 
+#include "internal/vlExceptionState.h"
 #include "vlDefaultTemplates.h"
 #include "vlErrorReport.h"
 #include "vlException.h"
 #include "vlExceptionStack.h"
-#include "vlExceptionState.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 # Installs the library, its public headers, a CMake package (ValmeraCore, target Valmera::Core)
 # and a pkg-config file (valmera-core).
-include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(VALMERA_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ValmeraCore)
@@ -9,10 +8,10 @@ install(TARGETS ValmeraCore EXPORT ValmeraCoreTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The headers are installed flat, as the library's own sources include them; the internal ones
-# (process-wide state, error texts, the scans' name matcher) stay behind.
-list(FILTER VALMERA_HEADERS EXCLUDE REGEX "vl(ExceptionState|ErrorText|FrameMatcher)\\.h$")
-install(FILES ${VALMERA_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The public headers go into a folder of their own, which the installed target and the .pc file
+# put on the include path, so that users still write #include "vlCore.h" and names this short
+# meet no other package's headers. The internal ones stay behind.
+install(FILES ${VALMERA_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/valmera)
 install(EXPORT ValmeraCoreTargets NAMESPACE Valmera:: DESTINATION ${VALMERA_CMAKE_DIR})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/ValmeraCoreConfig.cmake.in

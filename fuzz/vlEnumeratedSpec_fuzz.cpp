@@ -2,8 +2,8 @@
 // sequence names itself for every frame and is its own scan pattern, and the name of a frame
 // that is not negative reads back, through the matcher of the spec's folder scan, as that frame
 // whenever the scan's width cannot cut its number short or run on into the suffix.
+#include "internal/vlFrameMatcher.h"
 #include "vlEnumeratedSequence.h"
-#include "vlFrameMatcher.h"
 #include "vlPath.h"
 
 #include <algorithm>

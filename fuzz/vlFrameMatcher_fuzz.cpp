@@ -1,7 +1,7 @@
 // Runs the frame matcher on arbitrary patterns and names. Every pattern must be safe to use and
 // no match may reach past a name's end; a pattern whose one "%" is its frame field must agree
 // with sscanf, apart from numbers outside the int range, which the matcher never reports.
-#include "vlFrameMatcher.h"
+#include "internal/vlFrameMatcher.h"
 
 #include <algorithm>
 #include <climits>

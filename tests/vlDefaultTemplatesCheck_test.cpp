@@ -3,9 +3,10 @@
 
 #include <vector>
 
+#include "internal/vlDefaultTemplateRows.h"
+#include "internal/vlExceptionState.h"
 #include "vlDefaultTemplates.h"
 #include "vlException.h"
-#include "vlExceptionState.h"
 #include "vlExceptionTemplate.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The first call on an empty registry, in a process of its own.
 #include <gtest/gtest.h>
 
+#include "internal/vlExceptionState.h"
 #include "vlDefaultTemplates.h"
 #include "vlException.h"
-#include "vlExceptionState.h"
 #include "vlExceptionTemplate.h"
 
 namespace {

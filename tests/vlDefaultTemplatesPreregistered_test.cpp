@@ -1,8 +1,8 @@
 // An application template registered before the defaults, in a process of its own.
 #include <gtest/gtest.h>
 
+#include "internal/vlExceptionState.h"
 #include "vlDefaultTemplates.h"
-#include "vlExceptionState.h"
 #include "vlExceptionTemplate.h"
 
 namespace {

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "internal/vlDefaultTemplateRows.h"
+#include "internal/vlExceptionState.h"
 #include "vlException.h"
 #include "vlExceptionStack.h"
-#include "vlExceptionState.h"
 #include "vlExceptionTemplate.h"
 
 namespace {

@@ -22,11 +22,11 @@
 #include <utility>
 #include <vector>
 
+#include "internal/vlExceptionState.h"
 #include "vlDefaultTemplates.h"
 #include "vlErrorReport.h"
 #include "vlException.h"
 #include "vlExceptionStack.h"
-#include "vlExceptionState.h"
 #include "vlTempFolder.h"
 
 namespace {

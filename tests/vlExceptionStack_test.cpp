@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "internal/vlExceptionState.h"
 #include "vlException.h"
-#include "vlExceptionState.h"
 #include "vlFailingAllocation.h"
 
 namespace {

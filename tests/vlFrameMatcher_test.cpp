@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "vlFrameMatcher.h"
+#include "internal/vlFrameMatcher.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "vlDefaultTemplates.h"
 
+#include "internal/vlDefaultTemplateRows.h"
 #include "vlException.h"
 #include "vlExceptionStack.h"
 #include "vlExceptionTemplate.h"

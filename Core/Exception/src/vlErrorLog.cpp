@@ -14,8 +14,8 @@
 #include <optional>
 #include <sstream>
 
+#include "internal/vlErrorText.h"
 #include "vlErrorReport.h"
-#include "vlErrorText.h"
 #include "vlException.h"
 #include "vlExceptionStack.h"
 #include "vlToString.h"
@@ -170,20 +170,20 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
 
 }  // namespace Valmera::Exceptions
 
-DirRestorer::DirRestorer(const std::string& folder) : folder(folder) {}
+DirRestorer::DirRestorer(const std::string& folder) : savedFolder(folder) {}
 
 DirRestorer::DirRestorer(const std::string& folder, int folderDescriptor) try
-    : folder(folder), folderDescriptor(folderDescriptor) {
+    : savedFolder(folder), savedDescriptor(folderDescriptor) {
 } catch (...) {
   if (folderDescriptor >= 0) close(folderDescriptor);
 }
 
 DirRestorer::~DirRestorer() {
-  if (folderDescriptor >= 0) {
-    const bool back = fchdir(folderDescriptor) == 0;
-    close(folderDescriptor);
+  if (savedDescriptor >= 0) {
+    const bool back = fchdir(savedDescriptor) == 0;
+    close(savedDescriptor);
     if (back) return;
   }
   // Nothing useful can be done when the folder is gone; the process stays where it is.
-  if (chdir(folder.c_str()) != 0) return;
+  if (chdir(savedFolder.c_str()) != 0) return;
 }

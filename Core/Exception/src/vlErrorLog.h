@@ -64,6 +64,6 @@ class DirRestorer {
   DirRestorer& operator=(const DirRestorer&) = delete;
 
  private:
-  std::string folder;
-  int folderDescriptor = -1;
+  std::string savedFolder;
+  int savedDescriptor = -1;
 };

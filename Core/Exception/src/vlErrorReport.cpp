@@ -7,7 +7,7 @@
 #include <ctime>
 #include <ios>
 
-#include "vlExceptionState.h"
+#include "internal/vlExceptionState.h"
 #include "vlExceptionTemplate.h"
 #include "vlRWMutex.h"
 #include "vlToString.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "vlErrorText.h"
+#include "internal/vlErrorText.h"
 #include "vlToString.h"
 
 namespace {
@@ -102,7 +102,8 @@ std::string ErrorString::getString() const {
   stream.exceptions(std::ios_base::badbit);
   const char* const end = format + std::strlen(format);
   for (const char* next = format; next < end;) {
-    const auto* at = static_cast<const char*>(std::memchr(next, '@', end - next));
+    const auto* at =
+        static_cast<const char*>(std::memchr(next, '@', static_cast<std::size_t>(end - next)));
     if (at == nullptr) at = end;
     stream.write(next, at - next);
     if (at == end) break;

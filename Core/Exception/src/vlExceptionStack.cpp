@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "vlExceptionState.h"
+#include "internal/vlExceptionState.h"
 #include "vlRWMutex.h"
 
 namespace Valmera::Exceptions {

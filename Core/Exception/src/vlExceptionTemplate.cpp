@@ -2,8 +2,8 @@
 
 #include "vlExceptionTemplate.h"
 
+#include "internal/vlExceptionState.h"
 #include "vlException.h"
-#include "vlExceptionState.h"
 
 namespace Valmera::Errors {
 

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "internal/vlFrameMatcher.h"
 #include "vlException.h"
-#include "vlFrameMatcher.h"
 #include "vlPath.h"
 #include "vlToString.h"
 #include "vlValue.h"
@@ -219,10 +219,10 @@ bool EnumeratedSpec::scanRange(const std::string& format, int& first, int& last)
 
 PaddedEnumeratedSpec::PaddedEnumeratedSpec() = default;
 
-PaddedEnumeratedSpec::PaddedEnumeratedSpec(const std::string& text, int padding)
+PaddedEnumeratedSpec::PaddedEnumeratedSpec(const std::string& text, int fixedPadding)
     : EnumeratedSpec(text) {
   parse(text);
-  if (padding != -1) this->padding = padding;
+  if (fixedPadding != -1) padding = fixedPadding;
 }
 
 PaddedEnumeratedSpec::PaddedEnumeratedSpec(const std::string& text, const EnumeratedSpec& model)

@@ -82,9 +82,10 @@ class EnumeratedSpec {
 class PaddedEnumeratedSpec : public EnumeratedSpec {
  public:
   PaddedEnumeratedSpec();
-  // Parses `text`; a `padding` other than -1 then replaces the parsed one, whatever the type.
+  // Parses `text`; a `fixedPadding` other than -1 then replaces the parsed one, whatever the
+  // type.
   //   shot.#.tif, 4 => names frame 7 ./shot.0007.tif     shot.@@@@.tif, 6 => padding 6
-  PaddedEnumeratedSpec(const std::string& text, int padding);
+  PaddedEnumeratedSpec(const std::string& text, int fixedPadding);
   // Parses `text`; for a "#" spec the padding is then `model`'s, -1 included; others keep theirs.
   //   out.#.tif, model padding 4 => 4     out.@@.tif, model padding 4 => 2
   PaddedEnumeratedSpec(const std::string& text, const EnumeratedSpec& model);

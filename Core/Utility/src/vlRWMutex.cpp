@@ -76,20 +76,20 @@ void VlRWMutex::countWriterAndWaitForReaders() {
   while (readers != 0) pthread_cond_wait(&readersDone, &mutex);
 }
 
-VlRWMutexReadLocker::VlRWMutexReadLocker(VlRWMutex* lock) : lock(lock) {
+VlRWMutexReadLocker::VlRWMutexReadLocker(VlRWMutex* lock) : heldLock(lock) {
   lock->lockForRead();
 }
 
 VlRWMutexReadLocker::~VlRWMutexReadLocker() {
-  lock->unlockRead();
+  heldLock->unlockRead();
 }
 
-VlRWMutexWriteLocker::VlRWMutexWriteLocker(VlRWMutex* lock) : lock(lock) {
+VlRWMutexWriteLocker::VlRWMutexWriteLocker(VlRWMutex* lock) : heldLock(lock) {
   lock->lockForWrite();
 }
 
 VlRWMutexWriteLocker::~VlRWMutexWriteLocker() {
-  lock->unlockWrite();
+  heldLock->unlockWrite();
 }
 
 }  // namespace Valmera::Thread

@@ -66,7 +66,7 @@ class VlRWMutexReadLocker {
   VlRWMutexReadLocker& operator=(const VlRWMutexReadLocker&) = delete;
 
  private:
-  VlRWMutex* lock;
+  VlRWMutex* heldLock;
 };
 
 // Holds the write lock of `lock` for its lifetime, also when an exception leaves the scope.
@@ -80,7 +80,7 @@ class VlRWMutexWriteLocker {
   VlRWMutexWriteLocker& operator=(const VlRWMutexWriteLocker&) = delete;
 
  private:
-  VlRWMutex* lock;
+  VlRWMutex* heldLock;
 };
 
 }  // namespace Valmera::Thread

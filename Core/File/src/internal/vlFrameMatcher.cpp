@@ -1,6 +1,6 @@
 // vlFrameMatcher.cpp - reading a frame number out of a file name.
 
-#include "vlFrameMatcher.h"
+#include "internal/vlFrameMatcher.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // vlExceptionState.cpp - the process-wide state of the error subsystem.
 
-#include "vlExceptionState.h"
+#include "internal/vlExceptionState.h"
 
 namespace Valmera::Errors::detail {
 

@@ -1,6 +1,6 @@
 // vlErrorText.cpp - the system's error texts, kept for the life of the process.
 
-#include "vlErrorText.h"
+#include "internal/vlErrorText.h"
 
 #include <cstring>
 #include <mutex>
