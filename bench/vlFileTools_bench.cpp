@@ -1,5 +1,6 @@
-// listFiles beside a bare readdir loop and std::filesystem::directory_iterator over a folder of
-// 100,000 plain files, and makeDirectory beside std::filesystem::create_directories, in one run.
+// listFiles (all names, and by extension) beside a bare readdir loop and
+// std::filesystem::directory_iterator over a folder of 100,000 plain files, and makeDirectory
+// beside std::filesystem::create_directories, in one run.
 // The folders live under /tmp and are removed at the end.
 
 #include "vlFileTools.h"
@@ -47,10 +48,18 @@ void listing(benchmark::State& state, List list) {
 
 void BM_ListFiles(benchmark::State& state) {
   listing(state, [](const std::string& folder, std::vector<std::string>& names) {
-    Valmera::File::listFiles(folder, names, "");
+    benchmark::DoNotOptimize(Valmera::File::listFiles(folder, names, ""));
   });
 }
 BENCHMARK(BM_ListFiles)->Unit(benchmark::kMillisecond);
+
+// Every name has the extension asked for, so each one is tested and kept.
+void BM_ListFilesByExtension(benchmark::State& state) {
+  listing(state, [](const std::string& folder, std::vector<std::string>& names) {
+    benchmark::DoNotOptimize(Valmera::File::listFiles(folder, names, ".tif"));
+  });
+}
+BENCHMARK(BM_ListFilesByExtension)->Unit(benchmark::kMillisecond);
 
 // The same job with nothing around the system calls: the floor for listFiles.
 void BM_ReaddirLoop(benchmark::State& state) {

@@ -28,8 +28,10 @@ class FrameMissing : public Valmera::Exceptions::Exception {
   const char* getGroupName() const override { return "Exception"; }
 };
 
+// Sites name their own function and file; __LINE__ keeps the line right as the code changes.
 void loadFrame(int frame) {
-  if (frame > 24) throw FrameMissing("loadFrame", "examples/example", 32, Valmera::Value(frame));
+  if (frame > 24)
+    throw FrameMissing("loadFrame", "examples/example", __LINE__, Valmera::Value(frame));
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ int main() {
   } catch (Valmera::Exceptions::ExceptionI& error) {
     std::cout << "Caught: " << error.getErrorString().getString() << "\n";
     // Note where it was caught, under a thread key of our choosing.
-    Valmera::Exceptions::recordException(error, 0, "main", "examples/example", 51);
+    Valmera::Exceptions::recordException(error, 0, "main", "examples/example", __LINE__);
   }
 
   // Keep the log somewhere visible unless the user chose a folder.

@@ -43,8 +43,8 @@ std::string errorLogPath(const std::string& first, const std::string& second);
 // nor while another thread relies on the working folder. Exceptions of the calls it makes (out of
 // memory, the report text) pass on, after the folder is set back and the file closed; nothing is
 // written then.
-Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
-                                   const std::string& header);
+[[nodiscard]] Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
+                                                 const std::string& header);
 
 }  // namespace Valmera::Exceptions
 

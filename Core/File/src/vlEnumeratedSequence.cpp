@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <sstream>
 #include <string_view>
 
+#include "internal/vlDecimalText.h"
+#include "internal/vlFolderReader.h"
 #include "internal/vlFrameMatcher.h"
+#include "internal/vlPrintfField.h"
 #include "vlException.h"
 #include "vlPath.h"
 #include "vlToString.h"
@@ -49,17 +51,9 @@ FrameField findFrameField(const std::string& base) {
   }
 
   if (const std::size_t percent = base.rfind('%'); percent != std::string::npos) {
-    const std::size_t d = base.find('d', percent + 1);
-    if (d == std::string::npos) return field;
-    std::size_t at = percent + 1;
-    while (at < d && base[at] == '0') ++at;
-    long long width = 0;
-    for (; at < d; ++at) {
-      if (base[at] < '0' || base[at] > '9') return field;
-      width = width * 10 + (base[at] - '0');
-      if (width > INT_MAX) return field;  // no int padding can hold it
-    }
-    return {SpecType::Printf, percent, d + 1, width > 0 ? static_cast<int>(width) : -1};
+    const auto printf = detail::readPrintfField(base, percent);
+    if (!printf) return field;
+    return {SpecType::Printf, percent, printf->end, printf->width > 0 ? printf->width : -1};
   }
 
   if (const std::size_t firstAt = base.find('@'); firstAt != std::string::npos) {
@@ -76,22 +70,6 @@ std::string folderOf(const std::string& text) {
   std::string folder = String::dirName(text);
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
-}
-
-// Writes `frame` in decimal, filled on the left with "0"s to `padding` characters, through
-// `write(text, length)`. The fill goes before the sign, where a right-adjusted stream field puts
-// it (-7 to four places is 00-7), but no stream field width is used: some standard libraries pad
-// a field on the stack, which a padding of millions overflows.
-template <typename Write>
-void writeFrameNumber(int frame, int padding, Write write) {
-  static constexpr char kZeros[] =
-      "0000000000000000000000000000000000000000000000000000000000000000";
-  constexpr long long kZerosLength = sizeof kZeros - 1;
-  char digits[16];
-  const char* end = std::to_chars(digits, digits + sizeof digits, frame).ptr;
-  for (long long fill = padding - (end - digits); fill > 0; fill -= kZerosLength)
-    write(kZeros, static_cast<std::size_t>(std::min(fill, kZerosLength)));
-  write(digits, static_cast<std::size_t>(end - digits));
 }
 
 // The length of a "#" entry's digit run: from `start` to the last occurrence of `tail` in the
@@ -115,16 +93,12 @@ std::string printfPattern(const std::string& prefix, int padding, const std::str
 }
 
 // Calls `onEntry` with the name of each entry of `folder`, in the order the system lists them.
-// False when the folder cannot be opened.
+// False when the folder cannot be opened; a read error ends the scan early.
 template <typename OnEntry>
 bool forEachEntry(const std::string& folder, OnEntry onEntry) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return false;
-  struct Closer {
-    DIR* dir;
-    ~Closer() { ::closedir(dir); }
-  } closer{dir};
-  while (const dirent* entry = ::readdir(dir)) onEntry(entry->d_name);
+  detail::FolderReader reader(folder);
+  if (!reader.isOpen()) return false;
+  while (const dirent* entry = reader.next()) onEntry(entry->d_name);
   return true;
 }
 
@@ -159,10 +133,11 @@ std::string EnumeratedSpec::frameName(int frame) const {
   stream.exceptions(std::ios_base::badbit);
   stream << prefix;
   if (type != SpecType::None) {
-    writeFrameNumber(frame, padding, [&](const char* text, std::size_t length) {
-      stream.write(text, static_cast<std::streamsize>(length));
-    });
-    stream << suffix;
+    // No stream field width: some standard libraries pad a field on the stack, which a padding
+    // of millions overflows.
+    std::string number(String::detail::paddedLength(frame, padding), '0');
+    String::detail::writePadded(&number[0], number.size(), frame, '0');
+    stream << number << suffix;
   }
   String::trace(stream);
   return stream.str();
@@ -189,9 +164,9 @@ bool EnumeratedSpec::allFramesExist(int first, int last, int step) const {
   std::string name = prefix;
   const std::size_t numberAt = name.size();
   for (long long frame = first;; frame += step) {
-    name.resize(numberAt);
-    writeFrameNumber(static_cast<int>(frame), padding,
-                     [&](const char* text, std::size_t length) { name.append(text, length); });
+    const std::size_t length = String::detail::paddedLength(static_cast<int>(frame), padding);
+    name.resize(numberAt + length);
+    String::detail::writePadded(&name[numberAt], length, static_cast<int>(frame), '0');
     name += suffix;
     struct stat status;
     if (::stat(name.c_str(), &status) != 0) return false;
@@ -240,7 +215,8 @@ EnumeratedSequence::EnumeratedSequence(const std::string& text) : EnumeratedSpec
       break;
     case SpecType::AtSigns:
     case SpecType::Printf:
-      scanRange(scanFormat(), first, last);
+      // A folder that cannot be opened or holds no frame leaves the empty range as it is.
+      static_cast<void>(scanRange(scanFormat(), first, last));
       break;
     case SpecType::Hash:
       scanHashFolder();

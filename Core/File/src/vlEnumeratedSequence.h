@@ -69,7 +69,7 @@ class EnumeratedSpec {
   // largest frame found (2147483647 and -2147483648 when none) and returns true when `first` is
   // not 2147483647 - so a lone frame 2147483647 reads as none found. Entries whose number does
   // not fit in an int are no frames.
-  static bool scanRange(const std::string& format, int& first, int& last);
+  [[nodiscard]] static bool scanRange(const std::string& format, int& first, int& last);
 
   std::string spec;
   std::string prefix;

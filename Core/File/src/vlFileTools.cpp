@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 
+#include "internal/vlExtension.h"
+#include "internal/vlFolderReader.h"
 #include "vlException.h"
-#include "vlPath.h"
 
 namespace {
 
@@ -86,10 +86,6 @@ void makeFolders(std::string& path) {
   if (mkdir(path.c_str(), kFolderMode) == 0) chmod(path.c_str(), kFolderMode);
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-
 // Whether a folder entry is a folder. The folder reading gives most entries' type for free;
 // only links (which count as what they point to) and unknown types need a stat.
 bool isFolderEntry(const dirent& entry, const std::string& folder, std::string& scratch) {
@@ -155,18 +151,16 @@ bool makeDirectory(const std::string& path) {
 
 bool listFiles(const std::string& folder, std::vector<std::string>& names,
                const std::string& extension) {
-  const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-  if (!dir) return false;
+  detail::FolderReader reader(folder);
+  if (!reader.isOpen()) return false;
   std::string entryPath;
-  for (;;) {
-    // readdir tells its end from a failure only through errno.
-    errno = 0;
-    const dirent* entry = readdir(dir.get());
-    if (entry == nullptr) return errno == 0;
-    if (!extension.empty() && String::extensionOf(entry->d_name, '.') != extension) continue;
+  while (const dirent* entry = reader.next()) {
+    if (!extension.empty() && String::detail::extensionIn(entry->d_name, '.') != extension)
+      continue;
     if (isFolderEntry(*entry, folder, entryPath)) continue;
     names.emplace_back(entry->d_name);
   }
+  return !reader.failed();
 }
 
 size_t readBytes(void* buffer, size_t size, FILE* stream) {

@@ -24,7 +24,7 @@ bool isReadWritable(const std::string& path);
 
 // Sets the mode of `path` to exactly 0666, also on a folder (its search bits go, and so do the
 // set-user, set-group and sticky bits). True when `chmod` succeeds.
-bool makeReadWritable(const std::string& path);
+[[nodiscard]] bool makeReadWritable(const std::string& path);
 
 // Makes the folder `path` names and every missing folder above it, the way `mkdir -p -m 777`
 // does: a new last folder gets exactly 0777, a new folder above it 0777 less the umask with
@@ -33,7 +33,7 @@ bool makeReadWritable(const std::string& path);
 // Returns isReadWritable(path) afterwards, so an existing read-writable file gives true and
 // the empty path false.
 //   "My Shots/Take 2" => folders "My Shots" and "My Shots/Take 2"
-bool makeDirectory(const std::string& path);
+[[nodiscard]] bool makeDirectory(const std::string& path);
 
 // Appends to `names` the bare names of the entries of `folder` that are not folders (nor links
 // to folders), in the order the system reads them; "." and ".." are never listed. A non-empty
@@ -42,8 +42,8 @@ bool makeDirectory(const std::string& path);
 // ".profile". `names` is never cleared.
 // Returns false, leaving `names` untouched, when the folder cannot be opened, and false with
 // the names found so far appended when reading it fails part-way.
-bool listFiles(const std::string& folder, std::vector<std::string>& names,
-               const std::string& extension);
+[[nodiscard]] bool listFiles(const std::string& folder, std::vector<std::string>& names,
+                             const std::string& extension);
 
 // Reads one item of `size` bytes from `stream`: 1 when all of them came, 0 at the end of the
 // file or on a short read (the bytes that did come are in `buffer`). Size 0 returns 0 without

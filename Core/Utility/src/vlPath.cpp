@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "internal/vlExtension.h"
+
 namespace Valmera::String {
 
 namespace {
@@ -15,17 +17,24 @@ std::string_view untilNul(const std::string& path) {
 
 }  // namespace
 
-std::string extensionOf(const std::string& path, char separator) {
-  const std::string_view text = untilNul(path);
-  const size_t last = text.rfind(separator);
+namespace detail {
+
+std::string_view extensionIn(std::string_view path, char separator) {
+  const size_t last = path.rfind(separator);
   if (last == std::string_view::npos) return {};
-  const size_t slash = text.rfind('/');
+  const size_t slash = path.rfind('/');
   // With "/" as the separator `last` is the slash itself, so that case is empty too.
   if (slash != std::string_view::npos && last <= slash) return {};
   // Hidden files (".profile", "..profile") have no extension, but only at the start of the
   // whole path: "dir/.profile" has one.
-  if (separator == '.' && (last == 0 || (last == 1 && text[0] == '.'))) return {};
-  return std::string(text.substr(last));
+  if (separator == '.' && (last == 0 || (last == 1 && path[0] == '.'))) return {};
+  return path.substr(last);
+}
+
+}  // namespace detail
+
+std::string extensionOf(const std::string& path, char separator) {
+  return std::string(detail::extensionIn(untilNul(path), separator));
 }
 
 std::string baseName(const std::string& path) {

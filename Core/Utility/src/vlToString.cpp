@@ -6,50 +6,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "internal/vlDecimalText.h"
+
 namespace Valmera::String {
 
 namespace {
-
-constexpr unsigned kPowersOfTen[] = {1,      10,      100,      1000,      10000,
-                                     100000, 1000000, 10000000, 100000000, 1000000000};
-
-// |value| without overflow: INT_MIN's magnitude fits an unsigned.
-unsigned magnitudeOf(int value) {
-  return value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-}
-
-// Characters in the decimal text of `value`, sign included; branch-free, as mixed lengths
-// would mispredict a chain of comparisons.
-int decimalLength(int value) {
-  // floor(log10) from floor(log2) (1233 / 4096 ~ log10(2)), corrected by one comparison; `| 1`
-  // keeps 0 a one-digit number and changes no comparison, as every power above 1 is even.
-  const unsigned odd = magnitudeOf(value) | 1u;
-  const int floorLog10 = ((32 - __builtin_clz(odd)) * 1233) >> 12;
-  return floorLog10 + 1 - (odd < kPowersOfTen[floorLog10]) + (value < 0);
-}
-
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Writes the decimal text of `value` so that it ends just before `end`. The length is known
-// already, so this skips the length search that std::to_chars repeats.
-void writeDecimal(char* end, int value) {
-  unsigned magnitude = magnitudeOf(value);
-  while (magnitude >= 100) {
-    end -= 2;
-    std::memcpy(end, &kDigitPairs[(magnitude % 100) * 2], 2);
-    magnitude /= 100;
-  }
-  if (magnitude >= 10) {
-    end -= 2;
-    std::memcpy(end, &kDigitPairs[magnitude * 2], 2);
-  } else {
-    *--end = static_cast<char>('0' + magnitude);
-  }
-  if (value < 0) *--end = '-';
-}
 
 // Source text for results that fit the string's inline buffer (15 characters in libstdc++):
 // copying it in is inlined, where the fill constructor is an out-of-line call. The result is
@@ -122,21 +83,18 @@ std::ostream& setPrecision(std::ostream& stream, int precision) {
 // many times the conversion, and libstdc++ pads a field on the stack, so a huge width through
 // a stream overflows the stack where this only allocates the result.
 std::string toString(int value) {
-  const int length = decimalLength(value);
-  std::string text(kInlineRoom, static_cast<size_t>(length));
-  writeDecimal(&text[0] + length, value);
+  const std::size_t length = detail::decimalLength(value);
+  std::string text(kInlineRoom, length);
+  detail::writeDecimal(&text[0] + length, value);
   return text;
 }
 
 std::string toString(int value, int width, char fill) {
-  const int length = decimalLength(value);
   // Widths up to the length, -1 and all negative ones included, pad nothing, as on a stream.
-  const size_t size = static_cast<size_t>(std::max(width, length));
-  const size_t padding = size - static_cast<size_t>(length);
+  const std::size_t size = detail::paddedLength(value, width);
   const bool fitsInline = size < sizeof kInlineRoom;
   std::string text = fitsInline ? std::string(kInlineRoom, size) : std::string(size, fill);
-  if (fitsInline) std::fill_n(&text[0], padding, fill);
-  writeDecimal(&text[0] + size, value);
+  detail::writePadded(&text[0], size, value, fill);
   return text;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "internal/vlPrintfField.h"
+
 namespace Valmera::File {
 
 namespace {
@@ -32,15 +34,9 @@ FrameMatcher FrameMatcher::fromPattern(const std::string& pattern) {
   const std::size_t percent = text.rfind('%');
   if (percent == std::string::npos) return none;
 
-  std::size_t at = percent + 1;
-  while (at < text.size() && text[at] == '0') ++at;
-  long long width = 0;
-  for (; at < text.size() && isDigit(text[at]); ++at) {
-    width = width * 10 + (text[at] - '0');
-    if (width > INT_MAX) return none;
-  }
-  if (at == text.size() || text[at] != 'd') return none;
-  return FrameMatcher(text.substr(0, percent), static_cast<int>(width));
+  const auto field = detail::readPrintfField(text, percent);
+  if (!field) return none;
+  return FrameMatcher(text.substr(0, percent), field->width);
 }
 
 bool FrameMatcher::match(const char* name, int& frame, std::size_t* headEnd) const {
