@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "vlDefaultTemplates.h"
@@ -17,6 +15,7 @@
 #include "vlException.h"
 #include "vlExceptionStack.h"
 #include "vlFailingAllocation.h"
+#include "vlReportFile.h"
 #include "vlTempFolder.h"
 #include "vlToString.h"
 
@@ -80,22 +79,6 @@ TEST(AllocationFailure, LogPathIsConfiguredOrDefault) {
     }
   });
   unsetenv("VALMERA_ERROR_DIR");
-}
-
-// The report text without its date line (the fourth line, after the header).
-std::string withoutDate(const std::string& report) {
-  std::size_t at = 0;
-  for (int line = 0; line < 3 && at != std::string::npos; ++line) at = report.find('\n', at) + 1;
-  const std::size_t end = report.find('\n', at);
-  if (at == 0 || end == std::string::npos) return report;
-  return report.substr(0, at) + report.substr(end);
-}
-
-std::string contentsOf(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The log gets the whole report or nothing, and the working folder is set back either way. The
