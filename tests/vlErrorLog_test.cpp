@@ -3,6 +3,7 @@
 
 #include "vlErrorLog.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -27,7 +28,23 @@
 #include "vlErrorReport.h"
 #include "vlException.h"
 #include "vlExceptionStack.h"
+#include "vlReportFile.h"
 #include "vlTempFolder.h"
+
+namespace {
+
+// When set, a mkdir of this path finds it made just before by someone else, as when another
+// process appends to the same log at the same moment.
+std::string madeMeanwhile;
+
+}  // namespace
+
+extern "C" int mkdir(const char* path, mode_t mode) noexcept {
+  using Mkdir = int (*)(const char*, mode_t);
+  static const auto systemMkdir = reinterpret_cast<Mkdir>(dlsym(RTLD_NEXT, "mkdir"));
+  if (!madeMeanwhile.empty() && madeMeanwhile == path) systemMkdir(path, mode);
+  return systemMkdir(path, mode);
+}
 
 namespace {
 
@@ -41,13 +58,6 @@ std::string currentFolder() {
   std::string result = folder != nullptr ? folder : "";
   std::free(folder);
   return result;
-}
-
-std::string contentsOf(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The folder that "." is: device and inode, which do not depend on any path to it.
@@ -211,6 +221,15 @@ TEST_F(ErrorLogTest, PrefixThatIsAPlainFile) {
             std::string::npos);
 }
 
+TEST_F(ErrorLogTest, FolderMadeMeanwhileByAnotherProcessIsUsed) {
+  madeMeanwhile = root + "/log";
+  const ErrorEnum result = writeErrorReport("A", "B", "");
+  madeMeanwhile.clear();
+  EXPECT_EQ(result, ErrorEnum::OK);
+  EXPECT_TRUE(fs::is_regular_file(root + "/log/A/B.log"));
+  EXPECT_TRUE(Valmera::Errors::detail::recordEntries().empty()) << "nothing recorded";
+}
+
 TEST_F(ErrorLogTest, LogPathThatIsAFolder) {
   fs::create_directories(root + "/log/A/B.log");
   EXPECT_EQ(writeErrorReport("A", "B", ""), ErrorEnum::Failed);
@@ -346,19 +365,12 @@ TEST_F(ErrorLogTest, ReportsFromSeveralProcessesStayWhole) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
 
-  // Every report, as it stands alone, with its date line left out.
-  const auto undated = [](const std::string& report) {
-    const std::size_t header = report.find('\n', report.find('\n') + 1) + 1;
-    const std::size_t date = report.find('\n', header) + 1;
-    const std::size_t dateEnd = report.find('\n', date);
-    return report.substr(0, date) + report.substr(dateEnd);
-  };
   std::map<std::string, std::string> expected;  // header => report
   for (int process = 0; process < kProcesses; ++process) {
     for (int report = 0; report < kReports; ++report) {
       std::ostringstream text;
       Valmera::Exceptions::writeErrorReportText(text, false, headerOf(process, report));
-      expected.emplace(headerOf(process, report), undated(text.str() + "\n"));
+      expected.emplace(headerOf(process, report), withoutDate(text.str() + "\n"));
     }
   }
 
@@ -372,7 +384,7 @@ TEST_F(ErrorLogTest, ReportsFromSeveralProcessesStayWhole) {
     const std::size_t headerAt = head.size();
     const auto found =
         expected.find(report.substr(headerAt, report.find('\n', headerAt) - headerAt));
-    if (found != expected.end() && undated(report) == found->second) {
+    if (found != expected.end() && withoutDate(report) == found->second) {
       expected.erase(found);
       ++whole;
     }

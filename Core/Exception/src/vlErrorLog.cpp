@@ -66,7 +66,11 @@ int makeFolders(const std::string& path, bool mayEnter) {
   for (std::size_t at = path.find(pathSeparator, 1); at != std::string::npos;
        at = path.find(pathSeparator, at + 1)) {
     const std::string prefix = path.substr(0, at);
-    if (!folderUsable(prefix, mayEnter) && mkdir(prefix.c_str(), kFolderMode) != 0) return errno;
+    if (folderUsable(prefix, mayEnter) || mkdir(prefix.c_str(), kFolderMode) == 0) continue;
+    const int error = errno;
+    // Another process writing to the same log may have made the folder since it was tried.
+    if (error == EEXIST && folderUsable(prefix, mayEnter)) continue;
+    return error;
   }
   return 0;
 }
