@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "internal/vlExceptionState.h"
+#include "Exception/src/internal/vlExceptionState.h"
 #include "vlDefaultTemplates.h"
 #include "vlErrorReport.h"
 #include "vlException.h"

@@ -1,4 +1,5 @@
-// toString's int forms beside the standard ways to write an int, in one run.
+// toString's int and floating-point forms beside the standard ways to write a number, in one
+// run.
 
 #include "vlToString.h"
 
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iomanip>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -102,6 +104,58 @@ void BM_ToStringPadded(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ToStringPadded);
+
+// The floating-point forms: general notation at the default precision for a double, and fixed
+// notation with two decimals for a float, beside a plain string stream and snprintf.
+constexpr double kDoubles[] = {0.0,    2.5,        1.0 / 3, 1234567.0, -0.125, 6.02e23,
+                               1e-300, 3.14159265, -42.0,   100.0,     0.1,    65535.5};
+constexpr size_t kDoubleCount = std::size(kDoubles);
+
+template <typename Convert>
+void overDoubles(benchmark::State& state, Convert convert) {
+  size_t i = 0;
+  for (auto _ : state) convert(kDoubles[i++ % kDoubleCount]);
+}
+
+void BM_OstringstreamDouble(benchmark::State& state) {
+  overDoubles(state, [](double value) {
+    std::ostringstream stream;
+    stream << value;
+    benchmark::DoNotOptimize(stream.str());
+  });
+}
+BENCHMARK(BM_OstringstreamDouble);
+
+void BM_SnprintfDouble(benchmark::State& state) {
+  overDoubles(state, [](double value) {
+    char buffer[32];
+    const int length = std::snprintf(buffer, sizeof buffer, "%g", value);
+    benchmark::DoNotOptimize(std::string(buffer, static_cast<size_t>(length)));
+  });
+}
+BENCHMARK(BM_SnprintfDouble);
+
+void BM_ToStringDouble(benchmark::State& state) {
+  overDoubles(state,
+              [](double value) { benchmark::DoNotOptimize(Valmera::String::toString(value, -1)); });
+}
+BENCHMARK(BM_ToStringDouble);
+
+void BM_OstringstreamFixedFloat(benchmark::State& state) {
+  overDoubles(state, [](double value) {
+    std::ostringstream stream;
+    stream << std::fixed << std::showpoint << std::setprecision(2) << static_cast<float>(value);
+    benchmark::DoNotOptimize(stream.str());
+  });
+}
+BENCHMARK(BM_OstringstreamFixedFloat);
+
+void BM_ToStringFixedFloat(benchmark::State& state) {
+  overDoubles(state, [](double value) {
+    benchmark::DoNotOptimize(Valmera::String::toString(static_cast<float>(value), 2, false));
+  });
+}
+BENCHMARK(BM_ToStringFixedFloat);
 
 }  // namespace
 

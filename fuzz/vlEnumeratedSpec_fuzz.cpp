@@ -2,7 +2,7 @@
 // sequence names itself for every frame and is its own scan pattern, and the name of a frame
 // that is not negative reads back, through the matcher of the spec's folder scan, as that frame
 // whenever the scan's width cannot cut its number short or run on into the suffix.
-#include "internal/vlFrameMatcher.h"
+#include "File/src/internal/vlFrameMatcher.h"
 #include "vlEnumeratedSequence.h"
 #include "vlPath.h"
 
@@ -17,7 +17,7 @@
 namespace {
 
 using Valmera::File::EnumeratedSpec;
-using Valmera::File::FrameMatcher;
+using Valmera::File::detail::FrameMatcher;
 using Valmera::File::PaddedEnumeratedSpec;
 using SpecType = EnumeratedSpec::SpecType;
 

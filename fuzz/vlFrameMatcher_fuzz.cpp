@@ -1,7 +1,7 @@
 // Runs the frame matcher on arbitrary patterns and names. Every pattern must be safe to use and
 // no match may reach past a name's end; a pattern whose one "%" is its frame field must agree
 // with sscanf, apart from numbers outside the int range, which the matcher never reports.
-#include "internal/vlFrameMatcher.h"
+#include "File/src/internal/vlFrameMatcher.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using Valmera::File::FrameMatcher;
+using Valmera::File::detail::FrameMatcher;
 
 void require(bool holds, const char* property) {
   if (holds) return;

@@ -1,7 +1,7 @@
 // The first call on an empty registry, in a process of its own.
 #include <gtest/gtest.h>
 
-#include "internal/vlExceptionState.h"
+#include "Exception/src/internal/vlExceptionState.h"
 #include "vlDefaultTemplates.h"
 #include "vlException.h"
 #include "vlExceptionTemplate.h"

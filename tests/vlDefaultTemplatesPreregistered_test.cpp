@@ -1,7 +1,7 @@
 // An application template registered before the defaults, in a process of its own.
 #include <gtest/gtest.h>
 
-#include "internal/vlExceptionState.h"
+#include "Exception/src/internal/vlExceptionState.h"
 #include "vlDefaultTemplates.h"
 #include "vlExceptionTemplate.h"
 

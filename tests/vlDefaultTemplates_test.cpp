@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "internal/vlDefaultTemplateRows.h"
-#include "internal/vlExceptionState.h"
+#include "Exception/src/internal/vlDefaultTemplateRows.h"
+#include "Exception/src/internal/vlExceptionState.h"
 #include "vlException.h"
 #include "vlExceptionStack.h"
 #include "vlExceptionTemplate.h"

@@ -9,11 +9,11 @@
 #include <random>
 #include <string>
 
-#include "internal/vlFrameMatcher.h"
+#include "File/src/internal/vlFrameMatcher.h"
 
 namespace {
 
-using Valmera::File::FrameMatcher;
+using Valmera::File::detail::FrameMatcher;
 
 constexpr int kNoMatch = INT_MIN + 7;  // a frame value that no table row expects
 

@@ -3,6 +3,7 @@
 #include "vlDefaultTemplates.h"
 
 #include "internal/vlDefaultTemplateRows.h"
+#include "internal/vlThrowSite.h"
 #include "vlException.h"
 #include "vlExceptionStack.h"
 #include "vlExceptionTemplate.h"
@@ -12,9 +13,10 @@ namespace Valmera::Errors {
 
 namespace {
 
+using Exceptions::detail::kExceptionFile;
+using Exceptions::detail::kLibraryFunction;
+
 // Failures are recorded and thrown with fixed sites; reports and tests compare them literally.
-constexpr const char* kFunction = "unknown()";
-constexpr const char* kSourceFile = "Core/Exception/src/vlException";
 constexpr int kUnregisteredLine = 387;
 constexpr int kNeedsDefaultLine = 383;
 constexpr int kLastCode = 23;
@@ -28,7 +30,7 @@ void registerRow(const detail::TemplateRow& row) {
     const Template copy(messages);
     registerTemplate(copy);
   } catch (Exceptions::ExceptionI& error) {
-    Exceptions::recordException(error, 0, kFunction, kSourceFile, row.line);
+    Exceptions::recordException(error, 0, kLibraryFunction, kExceptionFile, row.line);
     throw;
   }
 }
@@ -37,11 +39,11 @@ void checkEveryCodeHasDefault() {
   for (int code = 0; code <= kLastCode; ++code) {
     const auto errorEnum = static_cast<ErrorEnum>(code);
     if (!isRegistered(errorEnum)) {
-      throw Exceptions::ExException::UnregisteredErrorEnum(kFunction, kSourceFile,
+      throw Exceptions::ExException::UnregisteredErrorEnum(kLibraryFunction, kExceptionFile,
                                                            kUnregisteredLine, Value(code));
     }
     if (getTemplate(errorEnum).getFormatString(0) == nullptr) {
-      throw Exceptions::ExException::ErrorEnumNeedsDefault(kFunction, kSourceFile,
+      throw Exceptions::ExException::ErrorEnumNeedsDefault(kLibraryFunction, kExceptionFile,
                                                            kNeedsDefaultLine, Value(code));
     }
   }

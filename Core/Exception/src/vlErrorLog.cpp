@@ -14,7 +14,9 @@
 #include <optional>
 #include <sstream>
 
+#include "Utility/src/internal/vlTextStream.h"
 #include "internal/vlErrorText.h"
+#include "internal/vlThrowSite.h"
 #include "vlErrorReport.h"
 #include "vlException.h"
 #include "vlExceptionStack.h"
@@ -25,10 +27,10 @@ namespace {
 using Valmera::Value;
 using Valmera::Errors::ErrorEnum;
 using Valmera::Exceptions::pathSeparator;
+using Valmera::Exceptions::detail::kExceptionStackFile;
+using Valmera::Exceptions::detail::kLibraryFunction;
 
 // The writer's failures report fixed source locations; reports and tests compare them literally.
-constexpr const char* kSourceFile = "Core/Exception/src/vlExceptionStack";
-constexpr const char* kLibraryFunction = "unknown()";
 constexpr int kDirectoryMakeLine = 224;
 constexpr int kDirectoryMakeRecordLine = 225;
 constexpr int kFileOpenLine = 238;
@@ -59,10 +61,11 @@ bool folderUsable(const std::string& prefix, bool mayEnter) {
   return stat(prefix.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Walks the folder prefixes of `path` from the shortest to the longest, making each one that is
-// not usable. The file name is never taken for a folder, and a leading separator never gives an
-// empty prefix. Returns 0, or the errno of the first mkdir that failed.
-int makeFolders(const std::string& path, bool mayEnter) {
+// Walks the folder prefixes of `path` from the shortest to the longest, entering (or looking at)
+// each and making each one that is not usable. The file name is never taken for a folder, and a
+// leading separator never gives an empty prefix. Returns 0, or the errno of the first mkdir that
+// failed.
+int enterOrMakeEachFolder(const std::string& path, bool mayEnter) {
   for (std::size_t at = path.find(pathSeparator, 1); at != std::string::npos;
        at = path.find(pathSeparator, at + 1)) {
     const std::string prefix = path.substr(0, at);
@@ -76,8 +79,8 @@ int makeFolders(const std::string& path, bool mayEnter) {
 }
 
 ErrorEnum recordFailure(Valmera::Exceptions::ExceptionI& failure, int recordLine) {
-  Valmera::Exceptions::recordException(failure, kRecordThreadKey, kLibraryFunction, kSourceFile,
-                                       recordLine);
+  Valmera::Exceptions::recordException(failure, kRecordThreadKey, kLibraryFunction,
+                                       kExceptionStackFile, recordLine);
   return ErrorEnum::Failed;
 }
 
@@ -105,7 +108,7 @@ std::string errorLogPath(const std::string& first, const std::string& second) {
     try {
       std::istringstream in{std::string(value)};
       // Running out of memory must not leave part of the word: the default folder stays.
-      in.exceptions(std::ios_base::badbit);
+      String::detail::asTextStream(in);
       std::string word;
       in >> word;
       folder = word;
@@ -123,36 +126,42 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
   // The walk moves the working folder, so it needs a folder to return to, and a relative path is
   // anchored at that folder so that later prefixes do not resolve inside the ones entered. The
   // way back is a descriptor of the folder, which also finds it when its path cannot be used.
-  std::optional<DirRestorer> restorer;
+  // Nothing after the walk needs the working folder, so the writer goes back and releases the
+  // descriptor before it opens the log: a process with one descriptor left still gets its report.
   std::string target = path;
-  if (std::unique_ptr<char, MemoryFreer> start(getcwd(nullptr, 0)); start != nullptr) {
-    const std::string startFolder(start.get());
-    start.reset();
-    restorer.emplace(startFolder, open(".", kFolderDescriptorFlags));
-    target = anchoredAt(startFolder, path);
+  int walkError = 0;
+  {
+    std::optional<DirRestorer> restorer;
+    if (std::unique_ptr<char, MemoryFreer> start(getcwd(nullptr, 0)); start != nullptr) {
+      const std::string startFolder(start.get());
+      start.reset();
+      restorer.emplace(startFolder, open(".", kFolderDescriptorFlags));
+      target = anchoredAt(startFolder, path);
+    }
+    walkError = enterOrMakeEachFolder(target, restorer.has_value());
   }
 
-  if (const int error = makeFolders(target, restorer.has_value()); error != 0) {
-    File::DirectoryMake failure(kLibraryFunction, kSourceFile, kDirectoryMakeLine, Value("open"),
-                                Value(path), Value(Errors::detail::systemErrorText(error)));
+  if (walkError != 0) {
+    File::DirectoryMake failure(kLibraryFunction, kExceptionStackFile, kDirectoryMakeLine,
+                                Value("open"), Value(path),
+                                Value(Errors::detail::systemErrorText(walkError)));
     return recordFailure(failure, kDirectoryMakeRecordLine);
   }
 
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(target.c_str(), "a+"));
   if (file == nullptr) {
     const int error = errno;
-    File::FileOpen failure(kLibraryFunction, kSourceFile, kFileOpenLine, Value("open"), Value(path),
-                           Value(Errors::detail::systemErrorText(error)));
+    File::FileOpen failure(kLibraryFunction, kExceptionStackFile, kFileOpenLine, Value("open"),
+                           Value(path), Value(Errors::detail::systemErrorText(error)));
     return recordFailure(failure, kFileOpenRecordLine);
   }
 
-  // The report is written only when its whole text was made: a failed allocation throws rather
-  // than leave the stream bad with the text cut off.
-  std::ostringstream stream;
-  stream.exceptions(std::ios_base::badbit);
-  writeErrorReportText(stream, false, header);
-  String::trace(stream);
-  const std::string text = stream.str() + "\n";
+  // The report is written only when its whole text was made.
+  std::string text = String::detail::textOf([&](std::ostringstream& stream) {
+    writeErrorReportText(stream, false, header);
+    String::trace(stream);
+  });
+  text += '\n';
 
   // Unbuffered, the one fwrite is one write(2) of the whole text, so that reports that several
   // processes append to one log never interleave; a buffered stream splits a long text.
@@ -164,7 +173,7 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
     error = errno;
   }
   if (failed) {
-    File::FileWrite failure(kLibraryFunction, kSourceFile, kFileWriteLine);
+    File::FileWrite failure(kLibraryFunction, kExceptionStackFile, kFileWriteLine);
     failure.getErrorString().setVariables(Value("write"), Value(path),
                                           Value(Errors::detail::systemErrorText(error)));
     return recordFailure(failure, kFileWriteRecordLine);

@@ -8,11 +8,14 @@
 #include <ios>
 
 #include "internal/vlExceptionState.h"
+#include "internal/vlThrowSite.h"
 #include "vlExceptionTemplate.h"
 #include "vlRWMutex.h"
 #include "vlToString.h"
 
 namespace {
+
+using Valmera::Exceptions::detail::kLibraryFunction;
 
 // Set by every report text call and read by every entry written after it, also outside a
 // report. Shared by all threads without a lock, so it is one atomic flag.
@@ -20,7 +23,6 @@ std::atomic<bool> markerSwitch{false};
 
 constexpr const char* kRecordMarker = "#KZ(R)";
 constexpr const char* kFieldMarker = "#KZ(4)";
-constexpr const char* kLibraryFunction = "unknown()";
 constexpr std::size_t kMaxFunctionLength = 80;
 constexpr std::size_t kMaxFileLength = 74;
 constexpr const char* kEllipsis = "...";

@@ -1,65 +1,32 @@
-// vlException.cpp - templates' formats, error strings and the exception classes.
+// vlException.cpp - error strings and the exception classes.
 
 #include "vlException.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <utility>
 
+#include "Utility/src/internal/vlTextStream.h"
 #include "internal/vlErrorText.h"
+#include "internal/vlPlaceholder.h"
+#include "internal/vlThrowSite.h"
 #include "vlToString.h"
 
 namespace {
 
 using Valmera::Value;
 using Valmera::Errors::ErrorEnum;
+using Valmera::Exceptions::detail::kExceptionFile;
+using Valmera::Exceptions::detail::kLibraryFunction;
 
 // Throw sites report fixed source locations; reports and tests compare them literally.
-constexpr const char* kFunction = "unknown()";
-constexpr const char* kSourceFile = "Core/Exception/src/vlException";
-constexpr int kTooManyTemplateVarsLine = 39;
-constexpr int kDuplicateTemplateFormatLine = 44;
 constexpr int kMissingValueLine = 402;
-
-constexpr int kMaxPlaceholders = 6;
-
-// True when `at` points to "@" and a decimal digit follows it before `end`. Counting and
-// expansion share this test, so they always agree on what a placeholder is.
-bool isPlaceholder(const char* at, const char* end) {
-  return *at == '@' && at + 1 < end && std::isdigit(static_cast<unsigned char>(at[1]));
-}
-
-// The part of `path` that begins with its last backslash, or the whole path.
-const char* fromLastBackslash(const char* path) {
-  const char* backslash = std::strrchr(path, '\\');
-  return backslash ? backslash : path;
-}
 
 }  // namespace
 
 namespace Valmera::Errors {
-
-void Template::addFormat(const char* format) {
-  const char* const end = format + std::strlen(format);
-  int count = 0;
-  for (const char* at = format; at < end; ++at)
-    if (isPlaceholder(at, end)) ++count;
-  if (count > kMaxPlaceholders)
-    throw Exceptions::ExException::TooManyTemplateVars(kFunction, kSourceFile,
-                                                       kTooManyTemplateVarsLine, Value(count));
-  if (formats.count(count) != 0)
-    throw Exceptions::ExException::DuplicateTemplateFormat(kFunction, kSourceFile,
-                                                           kDuplicateTemplateFormatLine);
-  formats.emplace(count, format);
-}
-
-const char* Template::getFormatString(int count) const {
-  const auto found = formats.find(count);
-  return found == formats.end() ? nullptr : found->second;
-}
 
 ErrorString::ErrorString() = default;
 
@@ -96,32 +63,30 @@ std::string ErrorString::getString() const {
     if (const char* noValueFormat = templ.getFormatString(0)) return noValueFormat;
     return "Unregistered Error (" + std::to_string(static_cast<int32_t>(templ.getCode())) + ")";
   }
-  std::ostringstream stream;
-  // A stream keeps a failed allocation to itself as its bad bit and drops the rest of the text;
-  // the caller gets the std::bad_alloc instead of a cut-off message.
-  stream.exceptions(std::ios_base::badbit);
-  const char* const end = format + std::strlen(format);
-  for (const char* next = format; next < end;) {
-    const auto* at =
-        static_cast<const char*>(std::memchr(next, '@', static_cast<std::size_t>(end - next)));
-    if (at == nullptr) at = end;
-    stream.write(next, at - next);
-    if (at == end) break;
-    if (isPlaceholder(at, end)) {
-      stream << variableAt(values, at[1] - '1');
-      next = at + 2;
-    } else {
-      next = at + 1;  // a stray "@" is dropped
+  return String::detail::textOf([&](std::ostringstream& stream) {
+    const char* const end = format + std::strlen(format);
+    for (const char* next = format; next < end;) {
+      const auto* at =
+          static_cast<const char*>(std::memchr(next, '@', static_cast<std::size_t>(end - next)));
+      if (at == nullptr) at = end;
+      stream.write(next, at - next);
+      if (at == end) break;
+      if (detail::isPlaceholder(at, end)) {
+        stream << variableAt(values, at[1] - '1');
+        next = at + 2;
+      } else {
+        next = at + 1;  // a stray "@" is dropped
+      }
     }
-  }
-  String::trace(stream);
-  return stream.str();
+    String::trace(stream);
+  });
 }
 
 const Value& variableAt(const std::map<int32_t, Value>& values, int32_t key) {
   const auto found = values.find(key);
   if (found == values.end())
-    throw Exceptions::AssertionFailed(kFunction, kSourceFile, kMissingValueLine, Value("false"));
+    throw Exceptions::AssertionFailed(kLibraryFunction, kExceptionFile, kMissingValueLine,
+                                      Value("false"));
   return found->second;
 }
 
@@ -133,7 +98,7 @@ ExceptionI::ExceptionI(const char* function, const char* file, int line, Errors:
     : errorString(ErrorEnum::UnknownError) {
   errorString.setTemplate(Errors::getTemplate(code));
   errorString.setFunction(function);
-  errorString.setFile(fromLastBackslash(file));
+  errorString.setFile(detail::siteFile(file));
   errorString.setLine(line);
 }
 

@@ -2,12 +2,12 @@
 
 #include "vlExceptionStack.h"
 
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <utility>
 
 #include "internal/vlExceptionState.h"
+#include "internal/vlThrowSite.h"
 #include "vlRWMutex.h"
 
 namespace Valmera::Exceptions {
@@ -18,14 +18,6 @@ using Errors::ErrorString;
 using Errors::detail::EntryList;
 using Errors::detail::EntryLists;
 using Errors::detail::FirstExceptions;
-
-// Sites written with Windows separators keep only their last component, backslash included, as
-// the exception constructors do for throw sites.
-const char* catchSiteFile(const char* file) {
-  if (file == nullptr) return nullptr;
-  const char* backslash = std::strrchr(file, '\\');
-  return backslash != nullptr ? backslash : file;
-}
 
 }  // namespace
 
@@ -51,7 +43,7 @@ void recordException(ExceptionI& exception, int threadKey, const char* function,
   EntryList& entries = list->second;
 
   entry.setFunction(function);
-  entry.setFile(catchSiteFile(file));
+  entry.setFile(detail::siteFile(file));
   entry.setLine(line);
   entries.emplace(static_cast<int32_t>(entries.size()), entry);
 

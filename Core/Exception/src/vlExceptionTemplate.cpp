@@ -1,24 +1,55 @@
-// vlExceptionTemplate.cpp - the template registry and the subsystem's process-wide state.
+// vlExceptionTemplate.cpp - message templates and the template registry.
+//
+// The registry itself lives with the rest of the subsystem's process-wide state
+// (internal/vlExceptionState.h); this file fills and reads it.
 
 #include "vlExceptionTemplate.h"
 
+#include <cstring>
+
 #include "internal/vlExceptionState.h"
+#include "internal/vlPlaceholder.h"
+#include "internal/vlThrowSite.h"
 #include "vlException.h"
 
 namespace Valmera::Errors {
 
 namespace {
 
-// Throw sites report fixed source locations; reports and tests compare them literally.
-constexpr const char* kFunction = "unknown()";
-constexpr const char* kSourceFile = "Core/Exception/src/vlExceptionTemplate";
+using Exceptions::detail::kExceptionFile;
+using Exceptions::detail::kExceptionTemplateFile;
+using Exceptions::detail::kLibraryFunction;
+
+// Throw sites report fixed source locations; reports and tests compare them literally. A
+// template's own failures keep the file that first reported them.
+constexpr int kTooManyTemplateVarsLine = 39;
+constexpr int kDuplicateTemplateFormatLine = 44;
 constexpr int kDuplicateTemplateLine = 34;
 
 }  // namespace
 
+void Template::addFormat(const char* format) {
+  const char* const end = format + std::strlen(format);
+  int count = 0;
+  for (const char* at = format; at < end; ++at)
+    if (detail::isPlaceholder(at, end)) ++count;
+  if (count > detail::kMaxPlaceholders)
+    throw Exceptions::ExException::TooManyTemplateVars(kLibraryFunction, kExceptionFile,
+                                                       kTooManyTemplateVarsLine, Value(count));
+  if (formats.count(count) != 0)
+    throw Exceptions::ExException::DuplicateTemplateFormat(kLibraryFunction, kExceptionFile,
+                                                           kDuplicateTemplateFormatLine);
+  formats.emplace(count, format);
+}
+
+const char* Template::getFormatString(int count) const {
+  const auto found = formats.find(count);
+  return found == formats.end() ? nullptr : found->second;
+}
+
 void registerTemplate(const Template& templ) {
   if (isRegistered(templ.getCode()))
-    throw Exceptions::ExException::DuplicateTemplate(kFunction, kSourceFile,
+    throw Exceptions::ExException::DuplicateTemplate(kLibraryFunction, kExceptionTemplateFile,
                                                      kDuplicateTemplateLine);
   detail::templateRegistry().emplace(static_cast<int32_t>(templ.getCode()), templ);
 }

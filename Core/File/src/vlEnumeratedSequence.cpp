@@ -10,7 +10,9 @@
 #include <sstream>
 #include <string_view>
 
-#include "internal/vlDecimalText.h"
+#include "Exception/src/internal/vlThrowSite.h"
+#include "Utility/src/internal/vlDecimalText.h"
+#include "Utility/src/internal/vlTextStream.h"
 #include "internal/vlFolderReader.h"
 #include "internal/vlFrameMatcher.h"
 #include "internal/vlPrintfField.h"
@@ -23,8 +25,10 @@ namespace Valmera::File {
 
 namespace {
 
+using Exceptions::detail::kFileToolsFile;
+using Exceptions::detail::kLibraryFunction;
+
 // Throw sites report fixed source locations; reports and tests compare them literally.
-constexpr const char* kSourceFile = "Core/File/src/vlFileTools";
 constexpr int kFolderMissingLine = 455;
 
 constexpr int kNoFirst = INT_MAX;
@@ -83,13 +87,12 @@ std::size_t runLength(std::string_view name, std::size_t start, const std::strin
 // prefix, "%", "0" and the padding when it is above 0, "d", suffix: the sscanf-style pattern of a
 // spec, handed to the trace hook like every text built in a stream.
 std::string printfPattern(const std::string& prefix, int padding, const std::string& suffix) {
-  std::ostringstream stream;
-  stream.exceptions(std::ios_base::badbit);  // see frameName
-  stream << prefix << '%';
-  if (padding > 0) stream << '0' << padding;
-  stream << 'd' << suffix;
-  String::trace(stream);
-  return stream.str();
+  return String::detail::textOf([&](std::ostringstream& stream) {
+    stream << prefix << '%';
+    if (padding > 0) stream << '0' << padding;
+    stream << 'd' << suffix;
+    String::trace(stream);
+  });
 }
 
 // Calls `onEntry` with the name of each entry of `folder`, in the order the system lists them.
@@ -127,20 +130,19 @@ void EnumeratedSpec::parse(const std::string& text) {
 }
 
 std::string EnumeratedSpec::frameName(int frame) const {
-  std::ostringstream stream;
-  // A stream keeps a failed allocation to itself as its bad bit and drops the rest of the text:
-  // a cut-off path is one an application might open or delete. The caller gets std::bad_alloc.
-  stream.exceptions(std::ios_base::badbit);
-  stream << prefix;
-  if (type != SpecType::None) {
-    // No stream field width: some standard libraries pad a field on the stack, which a padding
-    // of millions overflows.
-    std::string number(String::detail::paddedLength(frame, padding), '0');
-    String::detail::writePadded(&number[0], number.size(), frame, '0');
-    stream << number << suffix;
-  }
-  String::trace(stream);
-  return stream.str();
+  // A cut-off path is one an application might open or delete: the text is whole or the call
+  // throws std::bad_alloc.
+  return String::detail::textOf([&](std::ostringstream& stream) {
+    stream << prefix;
+    if (type != SpecType::None) {
+      // No stream field width: some standard libraries pad a field on the stack, which a padding
+      // of millions overflows.
+      std::string number(String::detail::paddedLength(frame, padding), '0');
+      String::detail::writePadded(&number[0], number.size(), frame, '0');
+      stream << number << suffix;
+    }
+    String::trace(stream);
+  });
 }
 
 std::string EnumeratedSpec::scanFormat() const {
@@ -177,7 +179,7 @@ bool EnumeratedSpec::allFramesExist(int first, int last, int step) const {
 }
 
 bool EnumeratedSpec::scanRange(const std::string& format, int& first, int& last) {
-  const FrameMatcher matcher = FrameMatcher::fromPattern(String::baseName(format));
+  const auto matcher = detail::FrameMatcher::fromPattern(String::baseName(format));
   int low = kNoFirst;
   int high = kNoLast;
   const bool opened = forEachEntry(String::dirName(format), [&](const char* name) {
@@ -229,7 +231,7 @@ void EnumeratedSequence::scanHashFolder() {
   const std::size_t hash = base.find('#');
   const std::string tail = base.substr(hash + 1);
   // The "#" reads as "%d"; a "%" elsewhere in the name is a plain character.
-  const FrameMatcher matcher(base.substr(0, hash), -1);
+  const detail::FrameMatcher matcher(base.substr(0, hash), -1);
 
   std::size_t shortestRun = std::string::npos;
   const bool opened = forEachEntry(folderOf(spec), [&](const char* name) {
@@ -241,7 +243,7 @@ void EnumeratedSequence::scanHashFolder() {
     shortestRun = std::min(shortestRun, runLength(name, runStart, tail));
   });
   if (!opened) {
-    throw Exceptions::File::FileOpen("unknown()", kSourceFile, kFolderMissingLine,
+    throw Exceptions::File::FileOpen(kLibraryFunction, kFileToolsFile, kFolderMissingLine,
                                      Value("Cannot find directory in file spec "), Value(spec));
   }
   if (shortestRun != std::string::npos) padding = static_cast<int32_t>(shortestRun);

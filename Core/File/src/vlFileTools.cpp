@@ -8,15 +8,17 @@
 
 #include <cerrno>
 
-#include "internal/vlExtension.h"
+#include "Exception/src/internal/vlThrowSite.h"
+#include "Utility/src/internal/vlExtension.h"
 #include "internal/vlFolderReader.h"
 #include "vlException.h"
 
 namespace {
 
+using Valmera::Exceptions::detail::kFileToolsFile;
+using Valmera::Exceptions::detail::kLibraryFunction;
+
 // Throw sites report fixed source locations; reports and tests compare them literally.
-constexpr const char* kFunction = "unknown()";
-constexpr const char* kSourceFile = "Core/File/src/vlFileTools";
 constexpr int kReadFailedLine = 162;
 constexpr int kWriteFailedLine = 174;
 
@@ -60,7 +62,7 @@ size_t nextNameEnd(const std::string& path, size_t end) {
   return next == std::string::npos ? path.size() : next;
 }
 
-void makeFolders(std::string& path) {
+void makeFoldersAsMkdirP(std::string& path) {
   // Most calls miss at most the last folder: one mkdir settles them.
   if (mkdir(path.c_str(), kFolderMode) == 0) {
     chmod(path.c_str(), kFolderMode);  // the umask must not narrow the mode asked for
@@ -104,11 +106,11 @@ bool isFolderEntry(const dirent& entry, const std::string& folder, std::string& 
 // Building a file exception copies its template. These are noexcept so that a failure there
 // ends the process instead of leaving readBytes or writeBytes as anything but their own class.
 Valmera::Exceptions::File::FileRead readFailed() noexcept {
-  return {kFunction, kSourceFile, kReadFailedLine};
+  return {kLibraryFunction, kFileToolsFile, kReadFailedLine};
 }
 
 Valmera::Exceptions::File::FileWrite writeFailed() noexcept {
-  return {kFunction, kSourceFile, kWriteFailedLine};
+  return {kLibraryFunction, kFileToolsFile, kWriteFailedLine};
 }
 
 }  // namespace
@@ -145,7 +147,7 @@ bool makeDirectory(const std::string& path) {
   // A path that resolves already has no folder missing, so `mkdir -p` would change nothing.
   if (isReadWritable(path)) return true;
   std::string folders = path;
-  makeFolders(folders);
+  makeFoldersAsMkdirP(folders);
   return isReadWritable(path);
 }
 

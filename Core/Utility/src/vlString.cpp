@@ -21,7 +21,8 @@ int signedByte(char c) {
 bool isHighByte(char c) {
   return signedByte(c) < 0;
 }
-bool isSpace(char c) {
+// White space as the current C locale classes it.
+bool isLocaleSpace(char c) {
   return !isHighByte(c) && std::isspace(signedByte(c)) != 0;
 }
 char lowerOf(char c) {
@@ -182,7 +183,7 @@ std::string removeWhitespace(const std::string& text) {
   std::string result;
   result.reserve(text.size());
   for (char c : text) {
-    if (!isSpace(c)) result += c;
+    if (!isLocaleSpace(c)) result += c;
   }
   return result;
 }
@@ -205,14 +206,14 @@ std::string trim(const std::string& text) {
 
 std::string firstNonBlank(const std::string& text) {
   for (char c : text) {
-    if (!isSpace(c)) return std::string(1, c);
+    if (!isLocaleSpace(c)) return std::string(1, c);
   }
   return std::string();
 }
 
 std::string lastNonBlank(const std::string& text) {
   for (auto it = text.rbegin(); it != text.rend(); ++it) {
-    if (!isSpace(*it)) return std::string(1, *it);
+    if (!isLocaleSpace(*it)) return std::string(1, *it);
   }
   return std::string();
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "internal/vlDecimalText.h"
+#include "internal/vlTextStream.h"
 
 namespace Valmera::String {
 
@@ -31,26 +32,22 @@ constexpr int kPointBound = 160;
 // A float goes in as a float: the stream widens it itself, so extra digits show what it holds.
 template <typename Number>
 std::string generalText(Number value, int precision) {
-  std::ostringstream stream(std::ios_base::out);
-  stream.exceptions(std::ios_base::badbit);  // see pointText
-  // std::min keeps negative precisions, which the stream reads as its default.
-  if (precision != -1) stream.precision(std::min(precision, kGeneralBound));
-  stream << value;
-  return stream.str();
+  return detail::textOf([&](std::ostream& stream) {
+    // std::min keeps negative precisions, which the stream reads as its default.
+    if (precision != -1) stream.precision(std::min(precision, kGeneralBound));
+    stream << value;
+  });
 }
 
 std::string pointText(float value, int precision, bool scientific) {
-  std::ostringstream stream(std::ios_base::out);
-  // A stream keeps a failed allocation to itself as its bad bit and drops the rest of the text;
-  // the caller gets the std::bad_alloc instead of fewer digits.
-  stream.exceptions(std::ios_base::badbit);
-  if (scientific)
-    setScientific(stream);
-  else
-    setFixed(stream);
-  setPrecision(stream, precision);
-  stream << value;
-  return stream.str();
+  return detail::textOf([&](std::ostream& stream) {
+    if (scientific)
+      setScientific(stream);
+    else
+      setFixed(stream);
+    setPrecision(stream, precision);
+    stream << value;
+  });
 }
 
 }  // namespace

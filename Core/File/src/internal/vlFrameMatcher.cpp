@@ -8,13 +8,14 @@
 
 #include "internal/vlPrintfField.h"
 
-namespace Valmera::File {
+namespace Valmera::File::detail {
 
 namespace {
 
 // The C locale's classes, which sscanf uses in a program that never sets a locale; written out
 // so that a scan costs no locale lookup per character.
-bool isSpace(char c) {
+// White space as the C locale classes it, whatever locale is current.
+bool isCSpace(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 bool isDigit(char c) {
@@ -23,10 +24,10 @@ bool isDigit(char c) {
 
 }  // namespace
 
-FrameMatcher::FrameMatcher(std::string head, int width)
-    : head_(std::move(head)), width_(width > 0 ? width : -1) {
-  canMatch_ = head_.find('\0') == std::string::npos;
-}
+FrameMatcher::FrameMatcher(std::string fieldHead, int fieldWidth)
+    : head(std::move(fieldHead)),
+      width(fieldWidth > 0 ? fieldWidth : -1),
+      matchable(head.find('\0') == std::string::npos) {}
 
 FrameMatcher FrameMatcher::fromPattern(const std::string& pattern) {
   FrameMatcher none;
@@ -34,17 +35,17 @@ FrameMatcher FrameMatcher::fromPattern(const std::string& pattern) {
   const std::size_t percent = text.rfind('%');
   if (percent == std::string::npos) return none;
 
-  const auto field = detail::readPrintfField(text, percent);
+  const auto field = readPrintfField(text, percent);
   if (!field) return none;
   return FrameMatcher(text.substr(0, percent), field->width);
 }
 
 bool FrameMatcher::match(const char* name, int& frame, std::size_t* headEnd) const {
-  if (!canMatch_) return false;
+  if (!matchable) return false;
   std::size_t at = 0;
-  for (const char c : head_) {
-    if (isSpace(c)) {
-      while (isSpace(name[at])) ++at;
+  for (const char c : head) {
+    if (isCSpace(c)) {
+      while (isCSpace(name[at])) ++at;
     } else {
       // The head holds no NUL, so a name that ends here fails the comparison.
       if (name[at] != c) return false;
@@ -53,8 +54,8 @@ bool FrameMatcher::match(const char* name, int& frame, std::size_t* headEnd) con
   }
   if (headEnd) *headEnd = at;
 
-  while (isSpace(name[at])) ++at;
-  long long left = width_ > 0 ? width_ : LLONG_MAX;
+  while (isCSpace(name[at])) ++at;
+  long long left = width > 0 ? width : LLONG_MAX;
   const bool negative = name[at] == '-';
   if (negative || name[at] == '+') {
     ++at;
@@ -74,4 +75,4 @@ bool FrameMatcher::match(const char* name, int& frame, std::size_t* headEnd) con
   return true;
 }
 
-}  // namespace Valmera::File
+}  // namespace Valmera::File::detail

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string>
 
-namespace Valmera::File {
+namespace Valmera::File::detail {
 
 // Matches names of the form <head><number><anything>, as sscanf matches "<head>%<width>d":
 // - each character of the head must equal the name's next one, except that white space in the
@@ -22,9 +22,9 @@ namespace Valmera::File {
 // character. A head holding a NUL character matches nothing, as sscanf's pattern would end there.
 class FrameMatcher {
  public:
-  // Names that begin with `head`, then a number of at most `width` characters; a width of 0 or
-  // less sets no limit.
-  FrameMatcher(std::string head, int width);
+  // Names that begin with `fieldHead`, then a number of at most `fieldWidth` characters; a width of
+  // 0 or less sets no limit.
+  FrameMatcher(std::string fieldHead, int fieldWidth);
 
   // The matcher for an sscanf-style scan pattern, read up to its first NUL character. The frame
   // field is the pattern's last "%" when decimal digits (the width, "0"s in front allowed, no
@@ -43,14 +43,14 @@ class FrameMatcher {
   bool match(const char* name, int& frame, std::size_t* headEnd = nullptr) const;
 
   // False for a matcher that matches nothing.
-  bool canMatch() const { return canMatch_; }
+  bool canMatch() const { return matchable; }
 
  private:
   FrameMatcher() = default;
 
-  std::string head_;
-  int width_ = -1;
-  bool canMatch_ = false;
+  std::string head;
+  int width = -1;
+  bool matchable = false;
 };
 
-}  // namespace Valmera::File
+}  // namespace Valmera::File::detail
