@@ -47,12 +47,14 @@ TEST(AllocationFailure, TextsAreWholeOrThrow) {
 
   const PaddedEnumeratedSpec atSigns("/shows/abc/sh010/plates/shot.@@@@.exr", -1);
 
+  // Every text is longer than any standard library keeps inside a string object (15 characters
+  // in libstdc++, 22 in libc++), so that each one allocates on both.
   const struct {
     const char* what;
     std::function<std::string()> call;
   } cases[] = {
-      {"toString(1.0 / 3, 17)", [] { return Valmera::String::toString(1.0 / 3, 17); }},
-      {"toString(0.1f, 20)", [] { return Valmera::String::toString(0.1f, 20); }},
+      {"toString(1.0 / 3, 40)", [] { return Valmera::String::toString(1.0 / 3, 40); }},
+      {"toString(0.1f, 30)", [] { return Valmera::String::toString(0.1f, 30); }},
       {"toString(1234.5f, 20, true)", [] { return Valmera::String::toString(1234.5f, 20, true); }},
       {"toString(3.0f, 30, false)", [] { return Valmera::String::toString(3.0f, 30, false); }},
       {"toString(1e300, 200)", [] { return Valmera::String::toString(1e300, 200); }},
@@ -66,18 +68,21 @@ TEST(AllocationFailure, TextsAreWholeOrThrow) {
 // Reading the folder from the environment falls back to the default folder on any failure; only
 // the final concatenation may throw.
 TEST(AllocationFailure, LogPathIsConfiguredOrDefault) {
-  const std::string folder = "/tmp/valmera-error-logs/" + std::string(40, 'f');
+  const TempFolder temp;
+  const std::string folder = temp.path() + "/valmera-error-logs/" + std::string(40, 'f');
   setenv("VALMERA_ERROR_DIR", ("  " + folder + " second").c_str(), 1);
   const auto logPath = [] { return Valmera::Exceptions::errorLogPath("A", "B"); };
   const std::string configured = folder + "/A/B.log";
   const std::string fallback = Valmera::Exceptions::defaultErrorLogFolder() + "/A/B.log";
   ASSERT_EQ(logPath(), configured);
 
-  failingAllocation::sweep(logPath, [&](const std::string* result, int failedAt) {
-    if (result != nullptr && *result != configured) {
-      EXPECT_EQ(*result, fallback) << "allocation " << failedAt;
-    }
-  });
+  const int runsThatFailed =
+      failingAllocation::sweep(logPath, [&](const std::string* result, int failedAt) {
+        if (result != nullptr && *result != configured) {
+          EXPECT_EQ(*result, fallback) << "allocation " << failedAt;
+        }
+      });
+  EXPECT_GT(runsThatFailed, 0);
   unsetenv("VALMERA_ERROR_DIR");
 }
 

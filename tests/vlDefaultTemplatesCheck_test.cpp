@@ -3,11 +3,12 @@
 
 #include <vector>
 
-#include "internal/vlDefaultTemplateRows.h"
-#include "internal/vlExceptionState.h"
+#include "Exception/src/internal/vlDefaultTemplateRows.h"
+#include "Exception/src/internal/vlExceptionState.h"
 #include "vlDefaultTemplates.h"
 #include "vlException.h"
 #include "vlExceptionTemplate.h"
+#include "vlSiteCheck.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ using Valmera::Exceptions::ExException::UnregisteredErrorEnum;
 void expectCheckFailure(const ExceptionI& error, ErrorEnum code, int line, const char* message) {
   const auto& text = error.getErrorString();
   EXPECT_EQ(error.getErrorEnum(), code);
-  EXPECT_STREQ(text.getFunction(), "unknown()");
-  EXPECT_STREQ(text.getFile(), "Core/Exception/src/vlException");
-  EXPECT_EQ(text.getLine(), line);
+  EXPECT_TRUE(hasSite(text, "unknown()", "Core/Exception/src/vlException", line));
   EXPECT_EQ(text.getString(), message);
   // The check's failures are not recorded.
   EXPECT_TRUE(Valmera::Errors::detail::recordEntries().empty());

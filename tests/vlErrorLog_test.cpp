@@ -4,6 +4,7 @@
 #include "vlErrorLog.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,20 +17,20 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "internal/vlExceptionState.h"
+#include "Exception/src/internal/vlExceptionState.h"
 #include "vlDefaultTemplates.h"
 #include "vlErrorReport.h"
 #include "vlException.h"
 #include "vlExceptionStack.h"
 #include "vlReportFile.h"
 #include "vlTempFolder.h"
+#include "vlTestProcess.h"
 
 namespace {
 
@@ -71,29 +72,6 @@ mode_t modeOf(const std::string& path) {
   struct stat info {};
   stat(path.c_str(), &info);
   return info.st_mode & 07777;
-}
-
-// Runs `body` in a forked child and returns the text it reported: empty when all went well.
-std::string inChild(const std::function<std::string()>& body) {
-  int channel[2];
-  if (pipe(channel) != 0) return "pipe failed";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    const std::string report = body();
-    if (write(channel[1], report.data(), report.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  close(channel[1]);
-  std::string report;
-  char buffer[256];
-  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
-    report.append(buffer, got);
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (child did not exit cleanly)";
-  return report;
 }
 
 class ErrorLogTest : public ::testing::Test {
@@ -291,6 +269,26 @@ TEST_F(ErrorLogTest, UnreadableWorkingFolderStillWritesTheReport) {
   EXPECT_TRUE(fs::is_regular_file(root + "/log/A/B.log"));
 }
 
+// Reports are written when a process is in trouble, and running out of descriptors is common
+// trouble: with one descriptor left, the report still gets through.
+TEST_F(ErrorLogTest, OneFreeDescriptorIsEnough) {
+  const std::string problems = inChild([&]() -> std::string {
+    const rlimit limit{64, 64};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return "setrlimit failed";
+    int last = -1;
+    for (int next; (next = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) >= 0;)
+      last = next;
+    if (errno != EMFILE || last < 0) return "the descriptors were not used up";
+    close(last);
+    const auto before = workingFolderId();
+    if (writeErrorReport("A", "B", "one descriptor left") != ErrorEnum::OK)
+      return "the report failed: " + Valmera::Exceptions::lastRecordedError().getString();
+    return workingFolderId() == before ? "" : "left in another folder";
+  });
+  EXPECT_EQ(problems, "");
+  EXPECT_NE(contentsOf(root + "/log/A/B.log").find("\none descriptor left\n"), std::string::npos);
+}
+
 // A working folder whose path is longer than PATH_MAX can be named (getcwd) but not entered by
 // that name; the writer still returns to it.
 TEST_F(ErrorLogTest, WorkingFolderDeeperThanPathMaxIsSetBack) {
@@ -314,25 +312,26 @@ TEST_F(ErrorLogTest, WorkingFolderDeeperThanPathMaxIsSetBack) {
 }
 
 // A process that may not search a folder above its working folder cannot enter it by its path.
+// The body, which owns the folders, takes the search permission away once it is inside.
 TEST_F(ErrorLogTest, WorkingFolderBelowAnUnsearchableFolderIsSetBack) {
-  constexpr uid_t kNobody = 65534;
   const std::string outer = root + "/outer";
   const std::string inner = outer + "/inner";
   ASSERT_EQ(chmod(root.c_str(), 0711), 0);
-  ASSERT_EQ(mkdir((root + "/log").c_str(), 0777), 0);
-  ASSERT_EQ(chmod((root + "/log").c_str(), 0777), 0);
-  ASSERT_EQ(mkdir(outer.c_str(), 0700), 0);  // root's alone
-  ASSERT_EQ(mkdir(inner.c_str(), 0700), 0);
-  ASSERT_EQ(chown(inner.c_str(), kNobody, kNobody), 0);
+  for (const std::string& folder : {root + "/log", outer, inner}) {
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << folder;
+    ASSERT_EQ(chown(folder.c_str(), unprivilegedUser(), unprivilegedGroup()), 0) << folder;
+  }
 
-  const std::string problems = inChild([&]() -> std::string {
+  const std::string problems = withoutRoot([&]() -> std::string {
     if (chdir(inner.c_str()) != 0) return "cannot enter the inner folder";
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return "cannot drop privileges";
+    if (chmod(outer.c_str(), 0600) != 0) return "cannot close the outer folder";
     if (chdir(inner.c_str()) == 0) return "the inner folder's path still works";
     const auto before = workingFolderId();
     if (writeErrorReport("A", "B", "") != ErrorEnum::OK) return "the report failed";
     return workingFolderId() == before ? "" : "left in another folder";
   });
+  ASSERT_EQ(chmod(outer.c_str(), 0700), 0);
+  ASSERT_EQ(chdir(startFolder.c_str()), 0);
   EXPECT_EQ(problems, "");
   EXPECT_TRUE(fs::is_regular_file(root + "/log/A/B.log"));
 }

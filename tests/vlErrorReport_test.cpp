@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -13,6 +12,7 @@
 #include "vlDefaultTemplates.h"
 #include "vlException.h"
 #include "vlExceptionStack.h"
+#include "vlReportFile.h"
 
 namespace {
 
@@ -24,23 +24,12 @@ using Valmera::Exceptions::recordException;
 using Valmera::Exceptions::supportAddress;
 using Valmera::Exceptions::writeErrorReportText;
 
-const std::regex kDateLine(
-    "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}");
-
-// The report text with its one date line replaced by "<date>"; an empty text when no line or
-// more than one line has the shape of a date.
+// The report text with its one date line replaced by "<date>"; "" when no line or more than one
+// has the shape of a date.
 std::string report(bool markers, const std::string& header) {
   std::ostringstream out;
   writeErrorReportText(out, markers, header);
-  std::istringstream lines(out.str());
-  std::string text;
-  int dates = 0;
-  for (std::string line; std::getline(lines, line);) {
-    const bool date = std::regex_match(line, kDateLine);
-    dates += date;
-    text += (date ? "<date>" : line) + "\n";
-  }
-  return dates == 1 ? text : "";
+  return withoutDate(out.str());
 }
 
 std::string printed(const ErrorString& entry) {

@@ -9,9 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "internal/vlExceptionState.h"
+#include "Exception/src/internal/vlExceptionState.h"
 #include "vlException.h"
 #include "vlFailingAllocation.h"
+#include "vlSiteCheck.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ class ExceptionRecord : public ::testing::Test {
   void TearDown() override { clearExceptionStack(); }
 };
 
-void expectSite(const ErrorString& entry, const char* function, const char* file, int line) {
-  EXPECT_STREQ(entry.getFunction(), function);
-  EXPECT_STREQ(entry.getFile(), file);
-  EXPECT_EQ(entry.getLine(), line);
-}
-
 void recordFileRead(int key, const char* function, const char* file, int line) {
   try {
     throw FileRead("unknown()", kFileTools, 162);
@@ -62,8 +57,8 @@ TEST_F(ExceptionRecord, KeepsThrowSiteThenCatchSitesPerKey) {
   ASSERT_EQ(recordEntries().size(), 1u);
   const auto& key0 = recordEntries().at(0);
   ASSERT_EQ(key0.size(), 2u);
-  expectSite(key0.at(0), "unknown()", kFileTools, 162);
-  expectSite(key0.at(1), "readFrame", kHandlerFile, 50);
+  EXPECT_TRUE(hasSite(key0.at(0), "unknown()", kFileTools, 162));
+  EXPECT_TRUE(hasSite(key0.at(1), "readFrame", kHandlerFile, 50));
   for (const auto& [number, entry] : key0) {
     EXPECT_STREQ(entry.getClassName(), "FileRead") << number;
     EXPECT_STREQ(entry.getGroupName(), "FileException") << number;
@@ -80,7 +75,7 @@ TEST_F(ExceptionRecord, KeepsThrowSiteThenCatchSitesPerKey) {
     recordException(caught, 0, "loadPlugins", "App/src/plugins", 12);
   }
   ASSERT_EQ(key0.size(), 3u);
-  expectSite(key0.at(2), "loadPlugins", "App/src/plugins", 12);
+  EXPECT_TRUE(hasSite(key0.at(2), "loadPlugins", "App/src/plugins", 12));
   EXPECT_STREQ(key0.at(2).getClassName(), "DuplicateTemplate");
   EXPECT_EQ(key0.at(2).getTemplate().getCode(), ErrorEnum::Duplicate);
   EXPECT_EQ(firstExceptions().at(0).get(), first);
@@ -88,8 +83,8 @@ TEST_F(ExceptionRecord, KeepsThrowSiteThenCatchSitesPerKey) {
   // Another key gets a list and a first exception of its own.
   recordFileRead(5, "worker", "App/src/worker", 7);
   ASSERT_EQ(recordEntries().at(5).size(), 2u);
-  expectSite(recordEntries().at(5).at(0), "unknown()", kFileTools, 162);
-  expectSite(recordEntries().at(5).at(1), "worker", "App/src/worker", 7);
+  EXPECT_TRUE(hasSite(recordEntries().at(5).at(0), "unknown()", kFileTools, 162));
+  EXPECT_TRUE(hasSite(recordEntries().at(5).at(1), "worker", "App/src/worker", 7));
   EXPECT_EQ(key0.size(), 3u);
   ASSERT_EQ(firstExceptions().size(), 2u);
   EXPECT_NE(firstExceptions().at(5).get(), first);
@@ -108,9 +103,9 @@ TEST_F(ExceptionRecord, RethrownExceptionRecordedTwiceAddsThreeEntries) {
   }
   const auto& key0 = recordEntries().at(0);
   ASSERT_EQ(key0.size(), 3u);
-  expectSite(key0.at(0), "unknown()", kFileTools, 162);
-  expectSite(key0.at(1), "inner", kHandlerFile, 20);
-  expectSite(key0.at(2), "outer", kHandlerFile, 30);
+  EXPECT_TRUE(hasSite(key0.at(0), "unknown()", kFileTools, 162));
+  EXPECT_TRUE(hasSite(key0.at(1), "inner", kHandlerFile, 20));
+  EXPECT_TRUE(hasSite(key0.at(2), "outer", kHandlerFile, 30));
 }
 
 TEST_F(ExceptionRecord, CatchSiteFileIsCutAtItsLastBackslash) {
@@ -173,7 +168,7 @@ TEST_F(ExceptionRecord, ClearEmptiesBothMapsAndStartsKeysAfresh) {
 
   recordFileRead(0, "d", kHandlerFile, 4);
   ASSERT_EQ(recordEntries().at(0).size(), 2u);
-  expectSite(recordEntries().at(0).at(0), "unknown()", kFileTools, 162);
+  EXPECT_TRUE(hasSite(recordEntries().at(0).at(0), "unknown()", kFileTools, 162));
   EXPECT_EQ(firstExceptions().size(), 1u);
 }
 

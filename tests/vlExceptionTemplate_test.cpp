@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "vlException.h"
+#include "vlSiteCheck.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ TEST(TemplateAddFormat, SevenPlaceholdersThrowAndAreNotStored) {
     FAIL() << "no exception";
   } catch (const Ex::TooManyTemplateVars& e) {
     const auto& error = e.getErrorString();
-    EXPECT_STREQ(error.getFunction(), "unknown()");
-    EXPECT_STREQ(error.getFile(), "Core/Exception/src/vlException");
-    EXPECT_EQ(error.getLine(), 39);
+    EXPECT_TRUE(hasSite(error, "unknown()", "Core/Exception/src/vlException", 39));
     EXPECT_EQ(error.getTemplate().getCode(), ErrorEnum::TooManyItems);
     ASSERT_EQ(error.getValues().size(), 1u);
     EXPECT_EQ(error.getValues().at(0).intValue, 7);
@@ -66,8 +65,7 @@ TEST(TemplateAddFormat, SecondFormatWithTheSameCountThrows) {
     FAIL() << "no exception";
   } catch (const Ex::DuplicateTemplateFormat& e) {
     const auto& error = e.getErrorString();
-    EXPECT_STREQ(error.getFile(), "Core/Exception/src/vlException");
-    EXPECT_EQ(error.getLine(), 44);
+    EXPECT_TRUE(hasSite(error, "unknown()", "Core/Exception/src/vlException", 44));
     EXPECT_EQ(error.getTemplate().getCode(), ErrorEnum::Duplicate);
     EXPECT_TRUE(error.getValues().empty());
   }
@@ -115,8 +113,7 @@ TEST(TemplateRegistry, RegistersACopyAndRefusesASecondForTheSameCode) {
     FAIL() << "no exception";
   } catch (const Ex::DuplicateTemplate& e) {
     const auto& error = e.getErrorString();
-    EXPECT_STREQ(error.getFile(), "Core/Exception/src/vlExceptionTemplate");
-    EXPECT_EQ(error.getLine(), 34);
+    EXPECT_TRUE(hasSite(error, "unknown()", "Core/Exception/src/vlExceptionTemplate", 34));
     EXPECT_EQ(error.getTemplate().getCode(), ErrorEnum::Duplicate);
   }
   const Template registered = Valmera::Errors::getTemplate(code);

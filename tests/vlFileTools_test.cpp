@@ -3,20 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "vlErrorEnum.h"
 #include "vlException.h"
+#include "vlSiteCheck.h"
 #include "vlTempFolder.h"
+#include "vlTestProcess.h"
 
 namespace {
 
@@ -26,8 +26,6 @@ using Valmera::Exceptions::ExceptionI;
 using Valmera::Exceptions::File::FileRead;
 using Valmera::Exceptions::File::FileWrite;
 using namespace Valmera::File;
-
-constexpr uid_t kNobody = 65534;
 
 class FileToolsTest : public ::testing::Test {
  protected:
@@ -55,19 +53,6 @@ std::set<std::string> treeOf(const std::string& folder) {
   return tree;
 }
 
-// Runs `body` in a forked child that has dropped root for an unprivileged user (root passes
-// every permission test) and returns its exit status.
-int asNobody(const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(255);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(FileToolsTest, ExistsAndIsDirectoryFollowLinks) {
   write("file");
   fs::create_directory(at("folder"));
@@ -87,20 +72,23 @@ TEST_F(FileToolsTest, ExistsAndIsDirectoryFollowLinks) {
   }
 }
 
+// The answers are those of the user that runs the body, which owns the files unless the test
+// runs as root; the other classes have the opposite permissions.
 TEST_F(FileToolsTest, AccessTestsAnswerForTheRealUser) {
   ASSERT_EQ(chmod(root.c_str(), 0755), 0);
   const struct {
-    mode_t mode;
-    bool readable, writable;
-  } cases[] = {{0644, true, false}, {0622, false, true}, {0666, true, true}, {0600, false, false}};
+    mode_t bits;
+    const char* answers;  // readable, writable, both
+  } cases[] = {{04, "r--"}, {02, "-w-"}, {06, "rwb"}, {00, "---"}};
   for (const auto& c : cases) {
-    const std::string path = at("mode" + std::to_string(c.mode));
-    write("mode" + std::to_string(c.mode));
-    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
-    const int answers = asNobody(
-        [&] { return isReadable(path) | isWritable(path) << 1 | isReadWritable(path) << 2; });
-    EXPECT_EQ(answers, c.readable | c.writable << 1 | (c.readable && c.writable) << 2)
-        << std::oct << c.mode;
+    const std::string path = at("mode" + std::to_string(c.bits));
+    write("mode" + std::to_string(c.bits));
+    ASSERT_EQ(chmod(path.c_str(), modeGiving(c.bits)), 0);
+    const std::string answers = withoutRoot([&] {
+      return std::string{isReadable(path) ? 'r' : '-', isWritable(path) ? 'w' : '-',
+                         isReadWritable(path) ? 'b' : '-'};
+    });
+    EXPECT_EQ(answers, c.answers) << "mode " << std::oct << modeGiving(c.bits);
   }
   EXPECT_FALSE(isReadable(at("missing")));
   EXPECT_FALSE(isWritable(at("missing")));
@@ -198,20 +186,37 @@ TEST_F(FileToolsTest, MakeDirectoryModesFollowMkdirP) {
   }
 }
 
+// The body may list but not write the temporary folder, and may not search "closed".
 TEST_F(FileToolsTest, WithoutPermissionNothingIsMadeOrListed) {
-  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
   fs::create_directory(at("closed"));
+  write("closed/file");
+  ASSERT_EQ(chmod(at("closed/file").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(at("closed").c_str(), modeGiving(0)), 0);
+  ASSERT_EQ(chmod(root.c_str(), modeGiving(05)), 0);
+  const std::string problems = withoutRoot([&] {
+    std::string found;
+    if (makeDirectory(at("new/deeper"))) found += " made new/deeper;";
+    if (makeReadWritable(at("closed/file"))) found += " changed closed/file;";
+    std::vector<std::string> names{"keep"};
+    if (listFiles(at("closed"), names, "")) found += " listed closed;";
+    if (names != std::vector<std::string>{"keep"}) found += " names changed;";
+    return found;
+  });
+  ASSERT_EQ(chmod(root.c_str(), 0700), 0);
   ASSERT_EQ(chmod(at("closed").c_str(), 0700), 0);
+  EXPECT_EQ(problems, "");
+  EXPECT_EQ(treeOf(root), (std::set<std::string>{"closed", "closed/file"}));
+  EXPECT_EQ(modeOf(at("closed/file")), 0644u);
+}
+
+// Only the owner may change a file's mode. An unprivileged user owns every file it can make, so
+// there is no file of another user to try without root.
+TEST_F(FileToolsTest, MakeReadWritableRefusesAnotherUsersFile) {
+  if (!runsAsRoot()) GTEST_SKIP() << "needs a file of another user, which only root can make";
+  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
   write("rootsFile");
-  EXPECT_EQ(asNobody([&] { return makeDirectory(at("new/deeper")) ? 1 : 0; }), 0);
-  EXPECT_EQ(asNobody([&] { return makeReadWritable(at("rootsFile")) ? 1 : 0; }), 0);
-  EXPECT_EQ(asNobody([&] {
-              std::vector<std::string> names{"keep"};
-              const bool listed = listFiles(at("closed"), names, "");
-              return !listed && names == std::vector<std::string>{"keep"} ? 0 : 1;
-            }),
-            0);
-  EXPECT_EQ(treeOf(root), (std::set<std::string>{"closed", "rootsFile"}));
+  ASSERT_EQ(chmod(at("rootsFile").c_str(), 0644), 0);
+  EXPECT_EQ(withoutRoot([&] { return makeReadWritable(at("rootsFile")) ? "changed" : ""; }), "");
   EXPECT_EQ(modeOf(at("rootsFile")), 0644u);
 }
 
@@ -288,9 +293,7 @@ void expectFileError(const ExceptionI& error, const char* className, int line) {
   EXPECT_EQ(error.getErrorEnum(), ErrorEnum::Failed);
   const auto& text = error.getErrorString();
   EXPECT_EQ(text.getTemplate().getCode(), ErrorEnum::Failed);
-  EXPECT_STREQ(text.getFunction(), "unknown()");
-  EXPECT_STREQ(text.getFile(), "Core/File/src/vlFileTools");
-  EXPECT_EQ(text.getLine(), line);
+  EXPECT_TRUE(hasSite(text, "unknown()", "Core/File/src/vlFileTools", line));
   EXPECT_TRUE(text.getValues().empty());
 }
 
