@@ -17,8 +17,8 @@
 namespace {
 
 using Valmera::File::EnumeratedSpec;
-using Valmera::File::detail::FrameMatcher;
 using Valmera::File::PaddedEnumeratedSpec;
+using Valmera::File::detail::FrameMatcher;
 using SpecType = EnumeratedSpec::SpecType;
 
 // Frame names are built in full; beyond this padding a run costs seconds for no new path.

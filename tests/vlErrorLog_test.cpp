@@ -270,9 +270,12 @@ TEST_F(ErrorLogTest, UnreadableWorkingFolderStillWritesTheReport) {
 }
 
 // Reports are written when a process is in trouble, and running out of descriptors is common
-// trouble: with one descriptor left, the report still gets through.
+// trouble: with one descriptor left, the report still gets through. A first report beforehand
+// lets the sanitizers' runtime type checks, which take descriptors of their own, cache their
+// answers.
 TEST_F(ErrorLogTest, OneFreeDescriptorIsEnough) {
   const std::string problems = inChild([&]() -> std::string {
+    if (writeErrorReport("A", "B", "first") != ErrorEnum::OK) return "the first report failed";
     const rlimit limit{64, 64};
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return "setrlimit failed";
     int last = -1;

@@ -25,8 +25,15 @@ void check(bool condition, const char* what) {
 }  // namespace
 
 int main() {
-  char folderTemplate[] = "/tmp/valmera-consumer-XXXXXX";
-  const std::string folder = mkdtemp(folderTemplate);
+  const char* temporary = std::getenv("TMPDIR");
+  std::string folderTemplate =
+      std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
+      "/valmera-consumer-XXXXXX";
+  if (mkdtemp(folderTemplate.data()) == nullptr) {
+    std::perror(folderTemplate.c_str());
+    return EXIT_FAILURE;
+  }
+  const std::string folder = folderTemplate;
   setenv("VALMERA_ERROR_DIR", folder.c_str(), 1);
 
   Valmera::Errors::registerDefaultTemplates();

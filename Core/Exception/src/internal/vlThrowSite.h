@@ -1,8 +1,8 @@
 // vlThrowSite.h - how the library names its own throw and record sites (library-internal).
 //
-// Reports and callers compare these texts literally: they name the source file by its path from
-// the source root, as it stood when the sites were first numbered, and the function by one
-// placeholder that the report leaves out.
+// Reports, callers and tests compare these texts literally. A site names its source file by a
+// fixed path from the source root, which is not always the file its code lives in now, and its
+// function by one placeholder that the report leaves out.
 #pragma once
 
 #include <cstring>
