@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iomanip>
 #include <iterator>
+#include <locale>
 #include <sstream>
 #include <string>
 
@@ -140,6 +141,38 @@ void BM_ToStringDouble(benchmark::State& state) {
               [](double value) { benchmark::DoNotOptimize(Valmera::String::toString(value, -1)); });
 }
 BENCHMARK(BM_ToStringDouble);
+
+// An application that sets a global locale (grouping digits in threes, as many do) makes every
+// new stream take it; toString's stream then changes to the classic locale, the plain stream
+// keeps the global one.
+class GroupingPunctuation : public std::numpunct<char> {
+ protected:
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+template <typename Convert>
+void underGroupingLocale(benchmark::State& state, Convert convert) {
+  const std::locale saved =
+      std::locale::global(std::locale(std::locale::classic(), new GroupingPunctuation));
+  overDoubles(state, convert);
+  std::locale::global(saved);
+}
+
+void BM_OstringstreamDoubleGroupingLocale(benchmark::State& state) {
+  underGroupingLocale(state, [](double value) {
+    std::ostringstream stream;
+    stream << value;
+    benchmark::DoNotOptimize(stream.str());
+  });
+}
+BENCHMARK(BM_OstringstreamDoubleGroupingLocale);
+
+void BM_ToStringDoubleGroupingLocale(benchmark::State& state) {
+  underGroupingLocale(
+      state, [](double value) { benchmark::DoNotOptimize(Valmera::String::toString(value, -1)); });
+}
+BENCHMARK(BM_ToStringDoubleGroupingLocale);
 
 void BM_OstringstreamFixedFloat(benchmark::State& state) {
   overDoubles(state, [](double value) {

@@ -19,7 +19,9 @@ namespace Valmera::String::detail {
 // Gives `stream` the classic locale and makes its bad bit throw. Returns `stream`.
 template <typename Stream>
 Stream& asTextStream(Stream& stream) {
-  stream.imbue(std::locale::classic());
+  // A new stream has the global locale, which is mostly the classic one already: imbuing costs
+  // more than a short text does, so it is done only when the locale differs.
+  if (stream.getloc() != std::locale::classic()) stream.imbue(std::locale::classic());
   stream.exceptions(std::ios_base::badbit);
   return stream;
 }
