@@ -26,6 +26,14 @@ constexpr size_t kValueCount = std::size(kValues);
 constexpr int kWidth = 4;
 constexpr char kFill = '0';
 
+// The text a plain string stream gives, the peer of every toString.
+template <typename Number>
+std::string streamed(Number value) {
+  std::ostringstream stream;
+  stream << value;
+  return stream.str();
+}
+
 template <typename Convert>
 void overValues(benchmark::State& state, Convert convert) {
   size_t i = 0;
@@ -52,11 +60,7 @@ void BM_Snprintf(benchmark::State& state) {
 BENCHMARK(BM_Snprintf);
 
 void BM_Ostringstream(benchmark::State& state) {
-  overValues(state, [](int value) {
-    std::ostringstream stream;
-    stream << value;
-    benchmark::DoNotOptimize(stream.str());
-  });
+  overValues(state, [](int value) { benchmark::DoNotOptimize(streamed(value)); });
 }
 BENCHMARK(BM_Ostringstream);
 
@@ -119,11 +123,7 @@ void overDoubles(benchmark::State& state, Convert convert) {
 }
 
 void BM_OstringstreamDouble(benchmark::State& state) {
-  overDoubles(state, [](double value) {
-    std::ostringstream stream;
-    stream << value;
-    benchmark::DoNotOptimize(stream.str());
-  });
+  overDoubles(state, [](double value) { benchmark::DoNotOptimize(streamed(value)); });
 }
 BENCHMARK(BM_OstringstreamDouble);
 
@@ -160,11 +160,7 @@ void underGroupingLocale(benchmark::State& state, Convert convert) {
 }
 
 void BM_OstringstreamDoubleGroupingLocale(benchmark::State& state) {
-  underGroupingLocale(state, [](double value) {
-    std::ostringstream stream;
-    stream << value;
-    benchmark::DoNotOptimize(stream.str());
-  });
+  underGroupingLocale(state, [](double value) { benchmark::DoNotOptimize(streamed(value)); });
 }
 BENCHMARK(BM_OstringstreamDoubleGroupingLocale);
 
