@@ -62,6 +62,9 @@ size_t nextNameEnd(const std::string& path, size_t end) {
   return next == std::string::npos ? path.size() : next;
 }
 
+// Makes the missing folders of `path` the way `mkdir -p` does: the last with mode 0777 whatever
+// the umask, those above it with the umask's mode plus the owner's write and search. Gives up
+// quietly at the first folder it cannot make; the caller looks at the result itself.
 void makeFoldersAsMkdirP(std::string& path) {
   // Most calls miss at most the last folder: one mkdir settles them.
   if (mkdir(path.c_str(), kFolderMode) == 0) {
