@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 #include <functional>
+#include <locale>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "vlDefaultTemplates.h"
 #include "vlEnumeratedSequence.h"
@@ -17,6 +20,7 @@
 #include "vlFailingAllocation.h"
 #include "vlReportFile.h"
 #include "vlTempFolder.h"
+#include "vlTestProcess.h"
 #include "vlToString.h"
 
 namespace {
@@ -26,43 +30,81 @@ using Valmera::Errors::ErrorEnum;
 using Valmera::Errors::ErrorString;
 using Valmera::File::PaddedEnumeratedSpec;
 
-// Sweeps `call`, which must give `expected` whenever it returns.
-void expectWholeOrBadAlloc(const std::string& what, const std::function<std::string()>& call) {
+// Sweeps `call`, which must give the text it gives now whenever it returns. Returns what went
+// wrong, "" when nothing did.
+std::string wholeOrBadAlloc(const std::string& what, const std::function<std::string()>& call) {
   const std::string expected = call();
+  std::string problems;
   const int runsThatFailed =
       failingAllocation::sweep(call, [&](const std::string* result, int failedAt) {
-        if (result != nullptr) {
-          EXPECT_EQ(*result, expected) << what << ", allocation " << failedAt;
-        }
+        if (result != nullptr && *result != expected)
+          problems += what + ", allocation " + std::to_string(failedAt) + ": " + *result + "\n";
       });
-  EXPECT_GT(runsThatFailed, 0) << what << " allocates";
+  if (runsThatFailed == 0) problems += what + " does not allocate\n";
+  return problems;
 }
 
-TEST(AllocationFailure, TextsAreWholeOrThrow) {
-  ErrorString error;
+// The allocations that `call` makes, once anything it sets up on its first call is there.
+long allocationsOf(const std::function<std::string()>& call) {
+  (void)call();
+  const long before = failingAllocation::allocations;
+  (void)call();
+  return failingAllocation::allocations - before;
+}
+
+struct TextCall {
+  const char* what;
+  std::function<std::string()> call;
+};
+
+// Calls that build their texts in streams of the library's own. Every text is longer than any
+// standard library keeps inside a string object (15 characters in libstdc++, 22 in libc++), so
+// that each one allocates on both.
+std::vector<TextCall> textCalls() {
+  const auto error = std::make_shared<ErrorString>();
   Valmera::Errors::Template messages(ErrorEnum::Failed);
   messages.addFormat("Failed to @1 @2 - @3");
-  error.setTemplate(messages);
-  error.setVariables(Value(3), Value("open"), Value(std::string("/shows/abc/sh010/plates")));
-
-  const PaddedEnumeratedSpec atSigns("/shows/abc/sh010/plates/shot.@@@@.exr", -1);
-
-  // Every text is longer than any standard library keeps inside a string object (15 characters
-  // in libstdc++, 22 in libc++), so that each one allocates on both.
-  const struct {
-    const char* what;
-    std::function<std::string()> call;
-  } cases[] = {
+  error->setTemplate(messages);
+  error->setVariables(Value(3), Value("open"), Value(std::string("/shows/abc/sh010/plates")));
+  const auto atSigns =
+      std::make_shared<const PaddedEnumeratedSpec>("/shows/abc/sh010/plates/shot.@@@@.exr", -1);
+  return {
       {"toString(1.0 / 3, 40)", [] { return Valmera::String::toString(1.0 / 3, 40); }},
       {"toString(0.1f, 30)", [] { return Valmera::String::toString(0.1f, 30); }},
       {"toString(1234.5f, 20, true)", [] { return Valmera::String::toString(1234.5f, 20, true); }},
       {"toString(3.0f, 30, false)", [] { return Valmera::String::toString(3.0f, 30, false); }},
       {"toString(1e300, 200)", [] { return Valmera::String::toString(1e300, 200); }},
-      {"ErrorString::getString", [&] { return error.getString(); }},
-      {"frameName(1042)", [&] { return atSigns.frameName(1042); }},
-      {"scanFormat", [&] { return atSigns.scanFormat(); }},
+      {"ErrorString::getString", [error] { return error->getString(); }},
+      {"frameName(1042)", [atSigns] { return atSigns->frameName(1042); }},
+      {"scanFormat", [atSigns] { return atSigns->scanFormat(); }},
   };
-  for (const auto& c : cases) expectWholeOrBadAlloc(c.what, c.call);
+}
+
+TEST(AllocationFailure, TextsAreWholeOrThrow) {
+  for (const auto& c : textCalls()) EXPECT_EQ(wholeOrBadAlloc(c.what, c.call), "");
+}
+
+// A global locale with a composite name (a category taken from another locale) changes nothing:
+// the library's streams get the classic locale without comparing locales, which builds their
+// names, allocating, and on libstdc++ ends the process when that allocation fails. In a child, so
+// that an ended process shows as a failure.
+TEST(AllocationFailure, TextsAreWholeOrThrowUnderACompositeGlobalLocale) {
+  const auto calls = textCalls();
+  std::vector<long> classicAllocations;
+  for (const auto& c : calls) classicAllocations.push_back(allocationsOf(c.call));
+  const std::string problems = inChild([&] {
+    std::locale::global(std::locale(std::locale::classic(), "C.UTF-8", std::locale::numeric));
+    std::string found;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      const long allocations = allocationsOf(calls[i].call);
+      if (allocations != classicAllocations[i])
+        found += std::string(calls[i].what) + " allocates " + std::to_string(allocations) +
+                 " times, under the classic locale " + std::to_string(classicAllocations[i]) + "\n";
+      found += wholeOrBadAlloc(calls[i].what, calls[i].call);
+    }
+    return found;
+  });
+  EXPECT_EQ(problems, "");
 }
 
 // Reading the folder from the environment falls back to the default folder on any failure; only

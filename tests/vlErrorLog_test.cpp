@@ -276,13 +276,7 @@ TEST_F(ErrorLogTest, UnreadableWorkingFolderStillWritesTheReport) {
 TEST_F(ErrorLogTest, OneFreeDescriptorIsEnough) {
   const std::string problems = inChild([&]() -> std::string {
     if (writeErrorReport("A", "B", "first") != ErrorEnum::OK) return "the first report failed";
-    const rlimit limit{64, 64};
-    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return "setrlimit failed";
-    int last = -1;
-    for (int next; (next = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) >= 0;)
-      last = next;
-    if (errno != EMFILE || last < 0) return "the descriptors were not used up";
-    close(last);
+    if (const std::string used = leaveFreeDescriptors(1); !used.empty()) return used;
     const auto before = workingFolderId();
     if (writeErrorReport("A", "B", "one descriptor left") != ErrorEnum::OK)
       return "the report failed: " + Valmera::Exceptions::lastRecordedError().getString();
@@ -337,6 +331,78 @@ TEST_F(ErrorLogTest, WorkingFolderBelowAnUnsearchableFolderIsSetBack) {
   ASSERT_EQ(chdir(startFolder.c_str()), 0);
   EXPECT_EQ(problems, "");
   EXPECT_TRUE(fs::is_regular_file(root + "/log/A/B.log"));
+}
+
+// Where the process may not come back to its working folder by any way, the writer makes the
+// folders without entering them. Whatever the working folder and the descriptors left, the
+// process ends the call where it started, and an absolute or a relative log folder gets the
+// report whenever `mkdir -p` and open(2) from the working folder would make it.
+TEST_F(ErrorLogTest, WorkingFolderKeptAndRelativeFolderTakenFromItWhereverTheProcessIs) {
+  enum class Place { UnsearchableItself, BelowAnUnsearchableFolder, DeeperThanPathMax };
+  // Makes the folder `at` and leaves the process in a place of the kind given, within it.
+  const auto enter = [](Place place, const std::string& at) -> std::string {
+    if (mkdir(at.c_str(), 0700) != 0 || chdir(at.c_str()) != 0) return "cannot make " + at;
+    switch (place) {
+      case Place::UnsearchableItself:  // entered while it still could be
+        return chmod(".", 0600) == 0 ? "" : "cannot close the working folder";
+      case Place::BelowAnUnsearchableFolder:
+        if (mkdir("inner", 0700) != 0 || chdir("inner") != 0) return "cannot enter inner";
+        return chmod(at.c_str(), 0600) == 0 ? "" : "cannot close the folder above";
+      case Place::DeeperThanPathMax:
+        for (int level = 0; level < 25; ++level)  // 5,000 characters
+          if (mkdir(std::string(200, 'd').c_str(), 0700) != 0 ||
+              chdir(std::string(200, 'd').c_str()) != 0)
+            return "cannot go deeper";
+        return "";
+    }
+    return "no such place";
+  };
+  const struct {
+    Place place;
+    const char* what;
+  } places[] = {{Place::UnsearchableItself, "a working folder it may not search"},
+                {Place::BelowAnUnsearchableFolder, "below a folder it may not search"},
+                {Place::DeeperThanPathMax, "deeper than PATH_MAX"}};
+  constexpr int kPlenty = -1;
+
+  ASSERT_EQ(chmod(root.c_str(), 0711), 0);
+  for (const std::string& folder : {root + "/log", root + "/places"}) {
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << folder;
+    ASSERT_EQ(chown(folder.c_str(), unprivilegedUser(), unprivilegedGroup()), 0) << folder;
+  }
+  int row = 0;
+  for (const auto& p : places) {
+    for (const bool relative : {false, true}) {
+      for (const int free : {kPlenty, 1, 0}) {
+        const std::string name = "case" + std::to_string(row++);
+        const bool written = free != 0 && !(relative && p.place == Place::UnsearchableItself);
+        const std::string report =
+            relative ? "logs/A/" + name + ".log" : root + "/log/A/" + name + ".log";
+        const std::string problems = inChild([&] {
+          return withoutRoot([&]() -> std::string {
+            // A report first, so that the sanitizers' runtime checks have their answers cached.
+            if (writeErrorReport("A", "first", "") != ErrorEnum::OK) return "the first failed";
+            if (relative) setenv("VALMERA_ERROR_DIR", "logs", 1);
+            if (const std::string entered = enter(p.place, root + "/places/" + name);
+                !entered.empty())
+              return entered;
+            if (free != kPlenty)
+              if (const std::string used = leaveFreeDescriptors(free); !used.empty()) return used;
+            const auto before = workingFolderId();
+            const ErrorEnum result = writeErrorReport("A", name.c_str(), "");
+            std::string found;
+            if (workingFolderId() != before) found += " left in another folder;";
+            if (result != (written ? ErrorEnum::OK : ErrorEnum::Failed))
+              found += " result " + std::to_string(static_cast<int>(result)) + ";";
+            if (written && access(report.c_str(), F_OK) != 0) found += " no report;";
+            return found;
+          });
+        });
+        EXPECT_EQ(problems, "") << p.what << ", " << (relative ? "relative" : "absolute")
+                                << " log folder, free descriptors " << free;
+      }
+    }
+  }
 }
 
 // Each report goes out in one write(2) of the whole text, so reports that several processes

@@ -6,14 +6,18 @@
 // expectations would never reach the test.
 #pragma once
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Runs `body` in a forked child and returns the text it returned, with a note added when the
 // child did not exit cleanly.
@@ -72,4 +76,19 @@ inline std::string withoutRoot(const std::function<std::string()>& body) {
 inline mode_t modeGiving(mode_t bits) {
   const mode_t others = ~bits & 07;
   return runsAsRoot() ? others << 6 | others << 3 | bits : bits << 6 | others << 3 | others;
+}
+
+// Uses up this process's descriptors but `free` of them, under a limit of 64 that it sets so
+// that this is quick: for a forked child, as nothing gives them back. Returns "" or what went
+// wrong.
+inline std::string leaveFreeDescriptors(int free) {
+  const rlimit limit{64, 64};
+  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return "setrlimit failed";
+  std::vector<int> taken;
+  for (int next; (next = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) >= 0;)
+    taken.push_back(next);
+  if (errno != EMFILE || static_cast<int>(taken.size()) < free)
+    return "the descriptors were not used up";
+  for (int left = 0; left < free; ++left, taken.pop_back()) close(taken.back());
+  return "";
 }

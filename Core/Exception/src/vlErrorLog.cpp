@@ -7,9 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -39,6 +37,7 @@ constexpr int kFileWriteLine = 250;
 constexpr int kFileWriteRecordLine = 251;
 constexpr int kRecordThreadKey = 0;
 constexpr mode_t kFolderMode = 0770;
+constexpr mode_t kFileMode = 0666;
 // A descriptor to change folder through: O_PATH needs no read permission on the folder.
 #ifdef O_PATH
 constexpr int kFolderDescriptorFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
@@ -46,34 +45,76 @@ constexpr int kFolderDescriptorFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 constexpr int kFolderDescriptorFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
-// `path` as seen from `folder`, for a path that does not start at the root. Only the root
-// folder itself ends in a separator.
-std::string anchoredAt(const std::string& folder, const std::string& path) {
-  if (path.rfind(pathSeparator, 0) == 0) return path;
-  return folder == pathSeparator ? folder + path : folder + pathSeparator + path;
-}
+struct MemoryFreer {
+  void operator()(char* text) const { std::free(text); }
+};
 
-// Whether the walk may go on past `prefix` without making it. Existence is tested by entering
-// the folder; without a folder to return to, the walk only looks at it instead.
-bool folderUsable(const std::string& prefix, bool mayEnter) {
-  if (mayEnter) return chdir(prefix.c_str()) == 0;
+// Whether the walk may go on past the folder `name` without making it. Existence is tested by
+// entering the folder; a walk that may not move tests the same thing, a folder that the process
+// may search, by looking at it.
+bool folderUsable(const std::string& name, bool mayEnter) {
+  if (mayEnter) return chdir(name.c_str()) == 0;
   struct stat info;
-  return stat(prefix.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         faccessat(AT_FDCWD, name.c_str(), X_OK, AT_EACCESS) == 0;
 }
 
 // Walks the folder prefixes of `path` from the shortest to the longest, entering (or looking at)
 // each and making each one that is not usable. The file name is never taken for a folder, and a
-// leading separator never gives an empty prefix. Returns 0, or the errno of the first mkdir that
+// leading separator never gives an empty prefix. A prefix is named from the folder the walk is
+// in: once it has entered one, the rest of the path goes on from there, so that a relative path
+// means what it means from the starting folder. Returns 0, or the errno of the first mkdir that
 // failed.
 int enterOrMakeEachFolder(const std::string& path, bool mayEnter) {
+  std::size_t from = 0;  // where the folder the walk is in ends in `path`, past its separator
   for (std::size_t at = path.find(pathSeparator, 1); at != std::string::npos;
        at = path.find(pathSeparator, at + 1)) {
-    const std::string prefix = path.substr(0, at);
-    if (folderUsable(prefix, mayEnter) || mkdir(prefix.c_str(), kFolderMode) == 0) continue;
-    const int error = errno;
-    // Another process writing to the same log may have made the folder since it was tried.
-    if (error == EEXIST && folderUsable(prefix, mayEnter)) continue;
-    return error;
+    // "x//": the folder just entered, named again with a closing separator.
+    if (at == from) {
+      from = at + 1;
+      continue;
+    }
+    const std::string name = path.substr(from, at - from);
+    if (!folderUsable(name, mayEnter)) {
+      if (mkdir(name.c_str(), kFolderMode) == 0) continue;  // made, not entered
+      const int error = errno;
+      // Another process writing to the same log may have made the folder since it was tried.
+      if (error != EEXIST || !folderUsable(name, mayEnter)) return error;
+    }
+    if (mayEnter) from = at + 1;
+  }
+  return 0;
+}
+
+// Makes the missing folders of `path` as seen from the working folder, and leaves the process in
+// that folder, holding no descriptor. Returns 0 or the errno of the mkdir that failed. The walk
+// enters folders only once it has proved that it can come back: a descriptor of the working
+// folder finds it also when its path is too long to use or runs through a folder the process may
+// not search, and changing to it while there moves nothing but fails when the process may no
+// longer search the folder itself. Otherwise it makes the folders without entering any.
+int makeFolders(const std::string& path) {
+  std::optional<DirRestorer> restorer;
+  if (std::unique_ptr<char, MemoryFreer> start(getcwd(nullptr, 0)); start != nullptr) {
+    const std::string startFolder(start.get());
+    start.reset();
+    const int descriptor = open(".", kFolderDescriptorFlags);
+    if (descriptor >= 0 && fchdir(descriptor) == 0)
+      restorer.emplace(startFolder, descriptor);
+    else if (descriptor >= 0)
+      close(descriptor);
+  }
+  return enterOrMakeEachFolder(path, restorer.has_value());
+}
+
+// Appends all of `text` to the open `file`, returning 0 or the errno of the failure. One write
+// takes the whole text unless the file system takes only part of it (a full disk, a size
+// limit); the next one then says why.
+int writeWhole(int file, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t wrote = write(file, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return wrote < 0 ? errno : EIO;
+    done += static_cast<std::size_t>(wrote);
   }
   return 0;
 }
@@ -83,14 +124,6 @@ ErrorEnum recordFailure(Valmera::Exceptions::ExceptionI& failure, int recordLine
                                        kExceptionStackFile, recordLine);
   return ErrorEnum::Failed;
 }
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-struct MemoryFreer {
-  void operator()(char* text) const { std::free(text); }
-};
 
 }  // namespace
 
@@ -123,56 +156,37 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
                                    const std::string& header) {
   const std::string path = errorLogPath(first, second);
 
-  // The walk moves the working folder, so it needs a folder to return to, and a relative path is
-  // anchored at that folder so that later prefixes do not resolve inside the ones entered. The
-  // way back is a descriptor of the folder, which also finds it when its path cannot be used.
-  // Nothing after the walk needs the working folder, so the writer goes back and releases the
-  // descriptor before it opens the log: a process with one descriptor left still gets its report.
-  std::string target = path;
-  int walkError = 0;
-  {
-    std::optional<DirRestorer> restorer;
-    if (std::unique_ptr<char, MemoryFreer> start(getcwd(nullptr, 0)); start != nullptr) {
-      const std::string startFolder(start.get());
-      start.reset();
-      restorer.emplace(startFolder, open(".", kFolderDescriptorFlags));
-      target = anchoredAt(startFolder, path);
-    }
-    walkError = enterOrMakeEachFolder(target, restorer.has_value());
-  }
-
-  if (walkError != 0) {
-    File::DirectoryMake failure(kLibraryFunction, kExceptionStackFile, kDirectoryMakeLine,
-                                Value("open"), Value(path),
-                                Value(Errors::detail::systemErrorText(walkError)));
-    return recordFailure(failure, kDirectoryMakeRecordLine);
-  }
-
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(target.c_str(), "a+"));
-  if (file == nullptr) {
-    const int error = errno;
-    File::FileOpen failure(kLibraryFunction, kExceptionStackFile, kFileOpenLine, Value("open"),
-                           Value(path), Value(Errors::detail::systemErrorText(error)));
-    return recordFailure(failure, kFileOpenRecordLine);
-  }
-
-  // The report is written only when its whole text was made.
+  // Everything that allocates or loads comes before the walk and the log take descriptors: the C
+  // library loads the time-zone data at the first local time a process asks for, and when no
+  // descriptor is left for it, it keeps UTC for good. The report is written only when its whole
+  // text was made.
   std::string text = String::detail::textOf([&](std::ostringstream& stream) {
     writeErrorReportText(stream, false, header);
     String::trace(stream);
   });
   text += '\n';
 
-  // Unbuffered, the one fwrite is one write(2) of the whole text, so that reports that several
-  // processes append to one log never interleave; a buffered stream splits a long text.
-  std::setvbuf(file.get(), nullptr, _IONBF, 0);
-  bool failed = std::fwrite(text.data(), 1, text.size(), file.get()) != text.size();
-  int error = errno;
-  if (std::fclose(file.release()) != 0 && !failed) {
-    failed = true;
-    error = errno;
+  if (const int error = makeFolders(path); error != 0) {
+    File::DirectoryMake failure(kLibraryFunction, kExceptionStackFile, kDirectoryMakeLine,
+                                Value("open"), Value(path),
+                                Value(Errors::detail::systemErrorText(error)));
+    return recordFailure(failure, kDirectoryMakeRecordLine);
   }
-  if (failed) {
+
+  // As fopen's "a+" makes it, and closed on exec, so that a program that another thread starts
+  // meanwhile does not inherit the log.
+  const int file = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, kFileMode);
+  if (file < 0) {
+    const int error = errno;
+    File::FileOpen failure(kLibraryFunction, kExceptionStackFile, kFileOpenLine, Value("open"),
+                           Value(path), Value(Errors::detail::systemErrorText(error)));
+    return recordFailure(failure, kFileOpenRecordLine);
+  }
+  // One write(2) of the whole text, so that reports that several processes append to one log
+  // never interleave.
+  int error = writeWhole(file, text);
+  if (close(file) != 0 && error == 0) error = errno;
+  if (error != 0) {
     File::FileWrite failure(kLibraryFunction, kExceptionStackFile, kFileWriteLine);
     failure.getErrorString().setVariables(Value("write"), Value(path),
                                           Value(Errors::detail::systemErrorText(error)));

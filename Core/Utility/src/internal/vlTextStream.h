@@ -16,12 +16,25 @@
 
 namespace Valmera::String::detail {
 
+// Whether `locale` uses the classic locale's own `Facet`.
+template <typename Facet>
+bool hasClassicFacet(const std::locale& locale) {
+  static const Facet* const classic = &std::use_facet<Facet>(std::locale::classic());
+  return &std::use_facet<Facet>(locale) == classic;
+}
+
 // Gives `stream` the classic locale and makes its bad bit throw. Returns `stream`.
 template <typename Stream>
 Stream& asTextStream(Stream& stream) {
   // A new stream has the global locale, which is mostly the classic one already: imbuing costs
-  // more than a short text does, so it is done only when the locale differs.
-  if (stream.getloc() != std::locale::classic()) stream.imbue(std::locale::classic());
+  // more than a short text does, so it is done only when a facet that reads or writes the text
+  // differs. The facets are compared by address: comparing locales builds their names, which
+  // allocates for a composite locale (and std::locale::operator== is noexcept on libstdc++, so a
+  // failed allocation there ends the process).
+  const std::locale locale = stream.getloc();
+  if (!hasClassicFacet<std::ctype<char>>(locale) || !hasClassicFacet<std::numpunct<char>>(locale) ||
+      !hasClassicFacet<std::num_put<char>>(locale))
+    stream.imbue(std::locale::classic());
   stream.exceptions(std::ios_base::badbit);
   return stream;
 }
