@@ -3,7 +3,9 @@
 // descriptor for the file then, it keeps UTC for the rest of the process. This file holds one
 // test, so that nothing in its process has asked for a local time before the child does.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +17,24 @@
 #include "vlReportFile.h"
 #include "vlTempFolder.h"
 #include "vlTestProcess.h"
-#include "vlToString.h"
+
+namespace {
+
+// While set, every local time is the start of 1970, and the C library is not asked for one.
+bool fixedLocalTime = false;
+
+}  // namespace
+
+extern "C" std::tm* localtime_r(const std::time_t* moment, std::tm* local) noexcept {
+  using LocalTime = std::tm* (*)(const std::time_t*, std::tm*);
+  static const auto systemLocalTime = reinterpret_cast<LocalTime>(dlsym(RTLD_NEXT, "localtime_r"));
+  if (!fixedLocalTime) return systemLocalTime(moment, local);
+  *local = std::tm{};
+  local->tm_mday = 1;
+  local->tm_year = 70;
+  local->tm_wday = 4;
+  return local;
+}
 
 namespace {
 
@@ -58,14 +77,21 @@ TEST(ErrorLogLocalTime, OneFreeDescriptorKeepsTheLocalTime) {
   const std::string problems = inChild([&]() -> std::string {
     setenv("TZ", (":" + zone).c_str(), 1);
     setenv("VALMERA_ERROR_DIR", (temp.path() + "/log").c_str(), 1);
-    // A text made in a stream first, so that the sanitizers' runtime checks, which take
-    // descriptors of their own when they first meet a type, have their answers cached.
-    (void)Valmera::String::toString(2.5, -1);
+    // One report first, with no local time asked for, so that the sanitizers' runtime checks,
+    // which take descriptors of their own when they first meet a type, have their answers
+    // cached.
+    fixedLocalTime = true;
+    const ErrorEnum first = Valmera::Exceptions::writeErrorReport("A", "first", "");
+    fixedLocalTime = false;
+    if (first != ErrorEnum::OK) return "the first report failed";
+    rlimit descriptors{};
+    getrlimit(RLIMIT_NOFILE, &descriptors);
     if (const std::string used = leaveFreeDescriptors(1); !used.empty()) return used;
     const std::time_t before = std::time(nullptr);
     if (Valmera::Exceptions::writeErrorReport("A", "B", "one descriptor left") != ErrorEnum::OK)
       return "the report failed";
     const std::time_t after = std::time(nullptr);
+    setrlimit(RLIMIT_NOFILE, &descriptors);  // room to read the log
 
     tzset();
     std::tm local{};

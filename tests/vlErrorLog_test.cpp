@@ -113,6 +113,21 @@ class ErrorLogTest : public ::testing::Test {
     EXPECT_EQ(values.at(2).getType(), Valmera::Value::ValueType::CString);
   }
 
+  // Writes a report and fails once each way, so that the sanitizers' runtime type checks, which
+  // take descriptors of their own when they first meet a type, have their answers cached before
+  // a child uses up its descriptors.
+  void writeAndFailOnceEachWay() {
+    const std::string log = root + "/warm-up";
+    fs::create_directories(log + "/A/folder.log");
+    std::ofstream(log + "/file") << "not a folder";
+    setenv("VALMERA_ERROR_DIR", log.c_str(), 1);
+    EXPECT_EQ(writeErrorReport("A", "B", ""), ErrorEnum::OK);
+    EXPECT_EQ(writeErrorReport("file", "B", ""), ErrorEnum::Failed);
+    EXPECT_EQ(writeErrorReport("A", "folder", ""), ErrorEnum::Failed);
+    setenv("VALMERA_ERROR_DIR", (root + "/log").c_str(), 1);
+    Valmera::Exceptions::clearExceptionStack();
+  }
+
   TempFolder folder;
   const std::string& root = folder.path();
   std::string startFolder;
@@ -365,6 +380,7 @@ TEST_F(ErrorLogTest, WorkingFolderKeptAndRelativeFolderTakenFromItWhereverThePro
                 {Place::DeeperThanPathMax, "deeper than PATH_MAX"}};
   constexpr int kPlenty = -1;
 
+  writeAndFailOnceEachWay();
   ASSERT_EQ(chmod(root.c_str(), 0711), 0);
   for (const std::string& folder : {root + "/log", root + "/places"}) {
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << folder;
@@ -380,8 +396,6 @@ TEST_F(ErrorLogTest, WorkingFolderKeptAndRelativeFolderTakenFromItWhereverThePro
             relative ? "logs/A/" + name + ".log" : root + "/log/A/" + name + ".log";
         const std::string problems = inChild([&] {
           return withoutRoot([&]() -> std::string {
-            // A report first, so that the sanitizers' runtime checks have their answers cached.
-            if (writeErrorReport("A", "first", "") != ErrorEnum::OK) return "the first failed";
             if (relative) setenv("VALMERA_ERROR_DIR", "logs", 1);
             if (const std::string entered = enter(p.place, root + "/places/" + name);
                 !entered.empty())

@@ -78,11 +78,13 @@ inline mode_t modeGiving(mode_t bits) {
   return runsAsRoot() ? others << 6 | others << 3 | bits : bits << 6 | others << 3 | others;
 }
 
-// Uses up this process's descriptors but `free` of them, under a limit of 64 that it sets so
-// that this is quick: for a forked child, as nothing gives them back. Returns "" or what went
-// wrong.
+// Uses up this process's descriptors but `free` of them, under a soft limit of 64 that it sets
+// so that this is quick: for a forked child, as nothing gives them back. Raising the soft limit
+// again makes room. Returns "" or what went wrong.
 inline std::string leaveFreeDescriptors(int free) {
-  const rlimit limit{64, 64};
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = 64;
   if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return "setrlimit failed";
   std::vector<int> taken;
   for (int next; (next = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) >= 0;)
