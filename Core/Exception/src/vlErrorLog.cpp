@@ -27,16 +27,15 @@ namespace {
 using Valmera::Value;
 using Valmera::Errors::ErrorEnum;
 using Valmera::Exceptions::pathSeparator;
-using Valmera::Exceptions::detail::kExceptionStackFile;
 using Valmera::Exceptions::detail::kLibraryFunction;
+using Valmera::Exceptions::detail::kLogDirectoryMakeRecordSite;
+using Valmera::Exceptions::detail::kLogDirectoryMakeSite;
+using Valmera::Exceptions::detail::kLogFileOpenRecordSite;
+using Valmera::Exceptions::detail::kLogFileOpenSite;
+using Valmera::Exceptions::detail::kLogFileWriteRecordSite;
+using Valmera::Exceptions::detail::kLogFileWriteSite;
+using Valmera::Exceptions::detail::ThrowSite;
 
-// The writer's failures report fixed source locations; reports and tests compare them literally.
-constexpr int kDirectoryMakeLine = 224;
-constexpr int kDirectoryMakeRecordLine = 225;
-constexpr int kFileOpenLine = 238;
-constexpr int kFileOpenRecordLine = 239;
-constexpr int kFileWriteLine = 250;
-constexpr int kFileWriteRecordLine = 251;
 constexpr int kRecordThreadKey = 0;
 constexpr mode_t kFolderMode = 0770;
 // A descriptor to change folder through: O_PATH needs no read permission on the folder.
@@ -78,9 +77,9 @@ int enterOrMakeEachFolder(const std::string& path, bool mayEnter) {
   return 0;
 }
 
-ErrorEnum recordFailure(Valmera::Exceptions::ExceptionI& failure, int recordLine) {
-  Valmera::Exceptions::recordException(failure, kRecordThreadKey, kLibraryFunction,
-                                       kExceptionStackFile, recordLine);
+ErrorEnum recordFailure(Valmera::Exceptions::ExceptionI& failure, ThrowSite recordSite) {
+  Valmera::Exceptions::recordException(failure, kRecordThreadKey, kLibraryFunction, recordSite.file,
+                                       recordSite.line);
   return ErrorEnum::Failed;
 }
 
@@ -142,18 +141,19 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
   }
 
   if (walkError != 0) {
-    File::DirectoryMake failure(kLibraryFunction, kExceptionStackFile, kDirectoryMakeLine,
-                                Value("open"), Value(path),
+    File::DirectoryMake failure(kLibraryFunction, kLogDirectoryMakeSite.file,
+                                kLogDirectoryMakeSite.line, Value("open"), Value(path),
                                 Value(Errors::detail::systemErrorText(walkError)));
-    return recordFailure(failure, kDirectoryMakeRecordLine);
+    return recordFailure(failure, kLogDirectoryMakeRecordSite);
   }
 
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(target.c_str(), "a+"));
   if (file == nullptr) {
     const int error = errno;
-    File::FileOpen failure(kLibraryFunction, kExceptionStackFile, kFileOpenLine, Value("open"),
-                           Value(path), Value(Errors::detail::systemErrorText(error)));
-    return recordFailure(failure, kFileOpenRecordLine);
+    File::FileOpen failure(kLibraryFunction, kLogFileOpenSite.file, kLogFileOpenSite.line,
+                           Value("open"), Value(path),
+                           Value(Errors::detail::systemErrorText(error)));
+    return recordFailure(failure, kLogFileOpenRecordSite);
   }
 
   // The report is written only when its whole text was made.
@@ -173,10 +173,10 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
     error = errno;
   }
   if (failed) {
-    File::FileWrite failure(kLibraryFunction, kExceptionStackFile, kFileWriteLine);
+    File::FileWrite failure(kLibraryFunction, kLogFileWriteSite.file, kLogFileWriteSite.line);
     failure.getErrorString().setVariables(Value("write"), Value(path),
                                           Value(Errors::detail::systemErrorText(error)));
-    return recordFailure(failure, kFileWriteRecordLine);
+    return recordFailure(failure, kLogFileWriteRecordSite);
   }
   return Errors::ErrorEnum::OK;
 }

@@ -25,11 +25,8 @@ namespace Valmera::File {
 
 namespace {
 
-using Exceptions::detail::kFileToolsFile;
 using Exceptions::detail::kLibraryFunction;
-
-// Throw sites report fixed source locations; reports and tests compare them literally.
-constexpr int kFolderMissingLine = 455;
+using Exceptions::detail::kSequenceFolderMissingSite;
 
 constexpr int kNoFirst = INT_MAX;
 constexpr int kNoLast = INT_MIN;
@@ -243,7 +240,8 @@ void EnumeratedSequence::scanHashFolder() {
     shortestRun = std::min(shortestRun, runLength(name, runStart, tail));
   });
   if (!opened) {
-    throw Exceptions::File::FileOpen(kLibraryFunction, kFileToolsFile, kFolderMissingLine,
+    throw Exceptions::File::FileOpen(kLibraryFunction, kSequenceFolderMissingSite.file,
+                                     kSequenceFolderMissingSite.line,
                                      Value("Cannot find directory in file spec "), Value(spec));
   }
   if (shortestRun != std::string::npos) padding = static_cast<int32_t>(shortestRun);
