@@ -82,7 +82,7 @@ std::size_t runLength(std::string_view name, std::size_t start, const std::strin
 }
 
 // prefix, "%", "0" and the padding when it is above 0, "d", suffix: the sscanf-style pattern of a
-// spec, handed to the trace hook like every text built in a stream.
+// spec, handed to the trace hook like every text that the sequences build in a stream.
 std::string printfPattern(const std::string& prefix, int padding, const std::string& suffix) {
   return String::detail::textOf([&](std::ostringstream& stream) {
     stream << prefix << '%';
@@ -122,7 +122,8 @@ void EnumeratedSpec::parse(const std::string& text) {
   type = field.type;
   if (type != SpecType::Hash) {
     padding = field.padding;
-    printfPattern(prefix, padding, suffix);  // for the trace hook only; the text is not kept
+    // An application watching the trace hook sees the pattern that parsing builds; it is not kept.
+    printfPattern(prefix, padding, suffix);
   }
 }
 
