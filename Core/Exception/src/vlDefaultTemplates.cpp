@@ -13,12 +13,11 @@ namespace Valmera::Errors {
 
 namespace {
 
-using Exceptions::detail::kExceptionFile;
+using Exceptions::detail::kErrorEnumNeedsDefaultSite;
 using Exceptions::detail::kLibraryFunction;
+using Exceptions::detail::kUnregisteredErrorEnumSite;
+using Exceptions::detail::templateRowSite;
 
-// Failures are recorded and thrown with fixed sites; reports and tests compare them literally.
-constexpr int kUnregisteredLine = 387;
-constexpr int kNeedsDefaultLine = 383;
 constexpr int kLastCode = 23;
 
 void registerRow(const detail::TemplateRow& row) {
@@ -30,7 +29,8 @@ void registerRow(const detail::TemplateRow& row) {
     const Template copy(messages);
     registerTemplate(copy);
   } catch (Exceptions::ExceptionI& error) {
-    Exceptions::recordException(error, 0, kLibraryFunction, kExceptionFile, row.line);
+    const auto site = templateRowSite(row.line);
+    Exceptions::recordException(error, 0, kLibraryFunction, site.file, site.line);
     throw;
   }
 }
@@ -39,12 +39,14 @@ void checkEveryCodeHasDefault() {
   for (int code = 0; code <= kLastCode; ++code) {
     const auto errorEnum = static_cast<ErrorEnum>(code);
     if (!isRegistered(errorEnum)) {
-      throw Exceptions::ExException::UnregisteredErrorEnum(kLibraryFunction, kExceptionFile,
-                                                           kUnregisteredLine, Value(code));
+      throw Exceptions::ExException::UnregisteredErrorEnum(
+          kLibraryFunction, kUnregisteredErrorEnumSite.file, kUnregisteredErrorEnumSite.line,
+          Value(code));
     }
     if (getTemplate(errorEnum).getFormatString(0) == nullptr) {
-      throw Exceptions::ExException::ErrorEnumNeedsDefault(kLibraryFunction, kExceptionFile,
-                                                           kNeedsDefaultLine, Value(code));
+      throw Exceptions::ExException::ErrorEnumNeedsDefault(
+          kLibraryFunction, kErrorEnumNeedsDefaultSite.file, kErrorEnumNeedsDefaultSite.line,
+          Value(code));
     }
   }
 }

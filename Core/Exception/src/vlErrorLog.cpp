@@ -25,16 +25,15 @@ namespace {
 using Valmera::Value;
 using Valmera::Errors::ErrorEnum;
 using Valmera::Exceptions::pathSeparator;
-using Valmera::Exceptions::detail::kExceptionStackFile;
 using Valmera::Exceptions::detail::kLibraryFunction;
+using Valmera::Exceptions::detail::kLogDirectoryMakeRecordSite;
+using Valmera::Exceptions::detail::kLogDirectoryMakeSite;
+using Valmera::Exceptions::detail::kLogFileOpenRecordSite;
+using Valmera::Exceptions::detail::kLogFileOpenSite;
+using Valmera::Exceptions::detail::kLogFileWriteRecordSite;
+using Valmera::Exceptions::detail::kLogFileWriteSite;
+using Valmera::Exceptions::detail::ThrowSite;
 
-// The writer's failures report fixed source locations; reports and tests compare them literally.
-constexpr int kDirectoryMakeLine = 224;
-constexpr int kDirectoryMakeRecordLine = 225;
-constexpr int kFileOpenLine = 238;
-constexpr int kFileOpenRecordLine = 239;
-constexpr int kFileWriteLine = 250;
-constexpr int kFileWriteRecordLine = 251;
 constexpr int kRecordThreadKey = 0;
 constexpr mode_t kFolderMode = 0770;
 constexpr mode_t kFileMode = 0666;
@@ -119,9 +118,9 @@ int writeWhole(int file, const std::string& text) {
   return 0;
 }
 
-ErrorEnum recordFailure(Valmera::Exceptions::ExceptionI& failure, int recordLine) {
-  Valmera::Exceptions::recordException(failure, kRecordThreadKey, kLibraryFunction,
-                                       kExceptionStackFile, recordLine);
+ErrorEnum recordFailure(Valmera::Exceptions::ExceptionI& failure, ThrowSite recordSite) {
+  Valmera::Exceptions::recordException(failure, kRecordThreadKey, kLibraryFunction, recordSite.file,
+                                       recordSite.line);
   return ErrorEnum::Failed;
 }
 
@@ -167,10 +166,10 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
   text += '\n';
 
   if (const int error = makeFolders(path); error != 0) {
-    File::DirectoryMake failure(kLibraryFunction, kExceptionStackFile, kDirectoryMakeLine,
-                                Value("open"), Value(path),
+    File::DirectoryMake failure(kLibraryFunction, kLogDirectoryMakeSite.file,
+                                kLogDirectoryMakeSite.line, Value("open"), Value(path),
                                 Value(Errors::detail::systemErrorText(error)));
-    return recordFailure(failure, kDirectoryMakeRecordLine);
+    return recordFailure(failure, kLogDirectoryMakeRecordSite);
   }
 
   // As fopen's "a+" makes it, and closed on exec, so that a program that another thread starts
@@ -178,19 +177,20 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
   const int file = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, kFileMode);
   if (file < 0) {
     const int error = errno;
-    File::FileOpen failure(kLibraryFunction, kExceptionStackFile, kFileOpenLine, Value("open"),
-                           Value(path), Value(Errors::detail::systemErrorText(error)));
-    return recordFailure(failure, kFileOpenRecordLine);
+    File::FileOpen failure(kLibraryFunction, kLogFileOpenSite.file, kLogFileOpenSite.line,
+                           Value("open"), Value(path),
+                           Value(Errors::detail::systemErrorText(error)));
+    return recordFailure(failure, kLogFileOpenRecordSite);
   }
   // One write(2) of the whole text, so that reports that several processes append to one log
   // never interleave.
   int error = writeWhole(file, text);
   if (close(file) != 0 && error == 0) error = errno;
   if (error != 0) {
-    File::FileWrite failure(kLibraryFunction, kExceptionStackFile, kFileWriteLine);
+    File::FileWrite failure(kLibraryFunction, kLogFileWriteSite.file, kLogFileWriteSite.line);
     failure.getErrorString().setVariables(Value("write"), Value(path),
                                           Value(Errors::detail::systemErrorText(error)));
-    return recordFailure(failure, kFileWriteRecordLine);
+    return recordFailure(failure, kLogFileWriteRecordSite);
   }
   return Errors::ErrorEnum::OK;
 }

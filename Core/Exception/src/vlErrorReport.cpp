@@ -74,7 +74,8 @@ std::ostream& operator<<(std::ostream& out, const ErrorString& entry) {
   const int code = static_cast<int>(entryTemplate.getCode());
   const char* format = entryTemplate.getFormatString(static_cast<int>(entry.getValues().size()));
 
-  out << (markersOn() ? "#KZ(4) [ Err " : " [ Err ");
+  writeMarker(out, kFieldMarker);
+  out << " [ Err ";
   writeFourDigits(out, code);
   out << "]\n   ";
 

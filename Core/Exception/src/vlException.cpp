@@ -18,11 +18,8 @@ namespace {
 
 using Valmera::Value;
 using Valmera::Errors::ErrorEnum;
-using Valmera::Exceptions::detail::kExceptionFile;
 using Valmera::Exceptions::detail::kLibraryFunction;
-
-// Throw sites report fixed source locations; reports and tests compare them literally.
-constexpr int kMissingValueLine = 402;
+using Valmera::Exceptions::detail::kMissingValueSite;
 
 }  // namespace
 
@@ -85,8 +82,8 @@ std::string ErrorString::getString() const {
 const Value& variableAt(const std::map<int32_t, Value>& values, int32_t key) {
   const auto found = values.find(key);
   if (found == values.end())
-    throw Exceptions::AssertionFailed(kLibraryFunction, kExceptionFile, kMissingValueLine,
-                                      Value("false"));
+    throw Exceptions::AssertionFailed(kLibraryFunction, kMissingValueSite.file,
+                                      kMissingValueSite.line, Value("false"));
   return found->second;
 }
 

@@ -16,15 +16,10 @@ namespace Valmera::Errors {
 
 namespace {
 
-using Exceptions::detail::kExceptionFile;
-using Exceptions::detail::kExceptionTemplateFile;
+using Exceptions::detail::kDuplicateTemplateFormatSite;
+using Exceptions::detail::kDuplicateTemplateSite;
 using Exceptions::detail::kLibraryFunction;
-
-// Throw sites report fixed source locations; reports and tests compare them literally. A
-// template's own failures keep the file that first reported them.
-constexpr int kTooManyTemplateVarsLine = 39;
-constexpr int kDuplicateTemplateFormatLine = 44;
-constexpr int kDuplicateTemplateLine = 34;
+using Exceptions::detail::kTooManyTemplateVarsSite;
 
 }  // namespace
 
@@ -34,11 +29,12 @@ void Template::addFormat(const char* format) {
   for (const char* at = format; at < end; ++at)
     if (detail::isPlaceholder(at, end)) ++count;
   if (count > detail::kMaxPlaceholders)
-    throw Exceptions::ExException::TooManyTemplateVars(kLibraryFunction, kExceptionFile,
-                                                       kTooManyTemplateVarsLine, Value(count));
+    throw Exceptions::ExException::TooManyTemplateVars(kLibraryFunction,
+                                                       kTooManyTemplateVarsSite.file,
+                                                       kTooManyTemplateVarsSite.line, Value(count));
   if (formats.count(count) != 0)
-    throw Exceptions::ExException::DuplicateTemplateFormat(kLibraryFunction, kExceptionFile,
-                                                           kDuplicateTemplateFormatLine);
+    throw Exceptions::ExException::DuplicateTemplateFormat(
+        kLibraryFunction, kDuplicateTemplateFormatSite.file, kDuplicateTemplateFormatSite.line);
   formats.emplace(count, format);
 }
 
@@ -49,8 +45,8 @@ const char* Template::getFormatString(int count) const {
 
 void registerTemplate(const Template& templ) {
   if (isRegistered(templ.getCode()))
-    throw Exceptions::ExException::DuplicateTemplate(kLibraryFunction, kExceptionTemplateFile,
-                                                     kDuplicateTemplateLine);
+    throw Exceptions::ExException::DuplicateTemplate(kLibraryFunction, kDuplicateTemplateSite.file,
+                                                     kDuplicateTemplateSite.line);
   detail::templateRegistry().emplace(static_cast<int32_t>(templ.getCode()), templ);
 }
 

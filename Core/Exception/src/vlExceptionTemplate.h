@@ -31,9 +31,10 @@ class Template {
   // Counts the placeholders of `format` and stores the pointer under that count:
   //   "[@1] '@2'" => 2     "Failed" and "" => 0     "@1 @1" => 2     "@@1" => 1
   //   "@0" => 1            "@x", "@ " and a last "@" => 0
-  // Throws TooManyTemplateVars (one Int value: the count) for more than six placeholders,
-  // else DuplicateTemplateFormat when the count has a format already. Either way the template
-  // stays as it was.
+  // Throws TooManyTemplateVars ("unknown()", "Core/Exception/src/vlException", line 39, one Int
+  // value: the count) for more than six placeholders, else DuplicateTemplateFormat (same file,
+  // line 44, no values) when the count has a format already. Either way the template stays as
+  // it was.
   void addFormat(const char* format);
 
   // The format stored under `count`, or null when there is none.
@@ -44,9 +45,10 @@ class Template {
   std::map<int32_t, const char*> formats;
 };
 
-// Stores a copy of `templ` under its code. Throws DuplicateTemplate when the code has a
-// template already; the registry then keeps the first. Must not run while another thread
-// registers or reads the registry: register everything before threads construct exceptions.
+// Stores a copy of `templ` under its code. Throws DuplicateTemplate ("unknown()",
+// "Core/Exception/src/vlExceptionTemplate", line 34, no values) when the code has a template
+// already; the registry then keeps the first. Must not run while another thread registers or
+// reads the registry: register everything before threads construct exceptions.
 void registerTemplate(const Template& templ);
 
 // A copy of the template registered for `code`, or a template with that code and no formats.

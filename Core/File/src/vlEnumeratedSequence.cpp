@@ -25,11 +25,8 @@ namespace Valmera::File {
 
 namespace {
 
-using Exceptions::detail::kFileToolsFile;
 using Exceptions::detail::kLibraryFunction;
-
-// Throw sites report fixed source locations; reports and tests compare them literally.
-constexpr int kFolderMissingLine = 455;
+using Exceptions::detail::kSequenceFolderMissingSite;
 
 constexpr int kNoFirst = INT_MAX;
 constexpr int kNoLast = INT_MIN;
@@ -85,7 +82,7 @@ std::size_t runLength(std::string_view name, std::size_t start, const std::strin
 }
 
 // prefix, "%", "0" and the padding when it is above 0, "d", suffix: the sscanf-style pattern of a
-// spec, handed to the trace hook like every text built in a stream.
+// spec, handed to the trace hook like every text that the sequences build in a stream.
 std::string printfPattern(const std::string& prefix, int padding, const std::string& suffix) {
   return String::detail::textOf([&](std::ostringstream& stream) {
     stream << prefix << '%';
@@ -125,7 +122,8 @@ void EnumeratedSpec::parse(const std::string& text) {
   type = field.type;
   if (type != SpecType::Hash) {
     padding = field.padding;
-    printfPattern(prefix, padding, suffix);  // for the trace hook only; the text is not kept
+    // An application watching the trace hook sees the pattern that parsing builds; it is not kept.
+    printfPattern(prefix, padding, suffix);
   }
 }
 
@@ -243,7 +241,8 @@ void EnumeratedSequence::scanHashFolder() {
     shortestRun = std::min(shortestRun, runLength(name, runStart, tail));
   });
   if (!opened) {
-    throw Exceptions::File::FileOpen(kLibraryFunction, kFileToolsFile, kFolderMissingLine,
+    throw Exceptions::File::FileOpen(kLibraryFunction, kSequenceFolderMissingSite.file,
+                                     kSequenceFolderMissingSite.line,
                                      Value("Cannot find directory in file spec "), Value(spec));
   }
   if (shortestRun != std::string::npos) padding = static_cast<int32_t>(shortestRun);

@@ -105,8 +105,9 @@ class EnumeratedSequence : public EnumeratedSpec {
   // the text before the "#" ends in the name (past the white space a blank at its end took) to
   // the last occurrence of the text after the "#", or to the name's end when that text is empty
   // or does not occur from there on.
-  // Throws Valmera::Exceptions::File::FileOpen when the folder of a "#" spec cannot be opened,
-  // with the values "Cannot find directory in file spec " and `text`.
+  // Throws Valmera::Exceptions::File::FileOpen ("unknown()", "Core/File/src/vlFileTools", line
+  // 455, code Failed) when the folder of a "#" spec cannot be opened, with the values "Cannot
+  // find directory in file spec " and `text`.
   //   shot.0001.tif - shot.0010.tif: shot.#.tif => 1, 10, padding 4
   //   shot.9.tif, shot.10.tif => padding 1     shot.-5.tif, shot.3.tif => -5, 3, padding 1
   explicit EnumeratedSequence(const std::string& text);

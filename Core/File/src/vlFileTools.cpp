@@ -15,12 +15,9 @@
 
 namespace {
 
-using Valmera::Exceptions::detail::kFileToolsFile;
+using Valmera::Exceptions::detail::kFileReadFailedSite;
+using Valmera::Exceptions::detail::kFileWriteFailedSite;
 using Valmera::Exceptions::detail::kLibraryFunction;
-
-// Throw sites report fixed source locations; reports and tests compare them literally.
-constexpr int kReadFailedLine = 162;
-constexpr int kWriteFailedLine = 174;
 
 constexpr mode_t kReadWriteMode = 0666;
 constexpr mode_t kFolderMode = 0777;
@@ -109,11 +106,11 @@ bool isFolderEntry(const dirent& entry, const std::string& folder, std::string& 
 // Building a file exception copies its template. These are noexcept so that a failure there
 // ends the process instead of leaving readBytes or writeBytes as anything but their own class.
 Valmera::Exceptions::File::FileRead readFailed() noexcept {
-  return {kLibraryFunction, kFileToolsFile, kReadFailedLine};
+  return {kLibraryFunction, kFileReadFailedSite.file, kFileReadFailedSite.line};
 }
 
 Valmera::Exceptions::File::FileWrite writeFailed() noexcept {
-  return {kLibraryFunction, kFileToolsFile, kWriteFailedLine};
+  return {kLibraryFunction, kFileWriteFailedSite.file, kFileWriteFailedSite.line};
 }
 
 }  // namespace

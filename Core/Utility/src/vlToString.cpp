@@ -107,7 +107,7 @@ std::string toString(float value, int precision, bool scientific) {
   std::string text = pointText(value, std::min(precision, kPointBound), scientific);
   // Infinity and NaN print without digits at any precision.
   if (precision > kPointBound && std::isfinite(value)) {
-    // The exponent follows the digits; its "e" is the last one, whatever the decimal point.
+    // The exponent follows the digits, so its "e" is the last one in the text.
     const size_t digitsEnd = scientific ? text.rfind('e') : text.size();
     text.insert(digitsEnd, static_cast<size_t>(precision - kPointBound), '0');
   }

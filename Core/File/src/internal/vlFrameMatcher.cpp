@@ -12,12 +12,14 @@ namespace Valmera::File::detail {
 
 namespace {
 
-// The C locale's classes, which sscanf uses in a program that never sets a locale; written out
-// so that a scan costs no locale lookup per character.
-// White space as the C locale classes it, whatever locale is current.
+// White space as the C locale classes it, whatever locale is current: the class sscanf uses in a
+// program that never sets a locale. Written out so that a scan costs no locale lookup per
+// character.
 bool isCSpace(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
+
+// "0" to "9", the digits sscanf reads in a number in every locale.
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }

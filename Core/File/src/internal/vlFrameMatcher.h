@@ -1,4 +1,4 @@
-// vlFrameMatcher.h - reading a frame number out of a file name.
+// vlFrameMatcher.h - reading a frame number out of a file name (library-internal).
 //
 // The folder scans of numbered file sequences test each entry name against a scan pattern with
 // one "%d" field. This matcher reads that one field by the C library's sscanf rules but never
