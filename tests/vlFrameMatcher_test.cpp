@@ -148,8 +148,9 @@ TEST(FrameMatcher, AgreesWithSscanf) {
       if (expected != kNoMatch) ++matched;
     }
   }
-  EXPECT_EQ(compared, 400 * 300);
+  // Agreement shows only where both sides read frames and where both refuse.
   EXPECT_GT(matched, compared / 10) << "too few names matched to show agreement";
+  EXPECT_GT(compared - matched, compared / 10) << "too few names refused to show agreement";
 }
 
 }  // namespace
