@@ -14,6 +14,7 @@
 
 #include "vlErrorEnum.h"
 #include "vlException.h"
+#include "vlFileState.h"
 #include "vlSiteCheck.h"
 #include "vlTempFolder.h"
 #include "vlTestProcess.h"
@@ -38,12 +39,6 @@ class FileToolsTest : public ::testing::Test {
   const TempFolder temp;
   const std::string root = temp.path();
 };
-
-mode_t modeOf(const std::string& path) {
-  struct stat status {};
-  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-  return status.st_mode & 07777;
-}
 
 // Every path below `folder`, relative to it, links not followed.
 std::set<std::string> treeOf(const std::string& folder) {
