@@ -4,13 +4,12 @@
 // whenever the scan's width cannot cut its number short or run on into the suffix.
 #include "File/src/internal/vlFrameMatcher.h"
 #include "vlEnumeratedSequence.h"
+#include "vlFuzzCheck.h"
 #include "vlPath.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,12 +22,6 @@ using SpecType = EnumeratedSpec::SpecType;
 
 // Frame names are built in full; beyond this padding a run costs seconds for no new path.
 constexpr int kLongestPadding = 4096;
-
-void require(bool holds, const char* property) {
-  if (holds) return;
-  std::fprintf(stderr, "violated: %s\n", property);
-  std::abort();
-}
 
 int digitCount(int frame) {
   return static_cast<int>(std::to_string(frame).size());

@@ -2,24 +2,17 @@
 // no match may reach past a name's end; a pattern whose one "%" is its frame field must agree
 // with sscanf, apart from numbers outside the int range, which the matcher never reports.
 #include "File/src/internal/vlFrameMatcher.h"
+#include "vlFuzzCheck.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
 
 using Valmera::File::detail::FrameMatcher;
-
-void require(bool holds, const char* property) {
-  if (holds) return;
-  std::fprintf(stderr, "violated: %s\n", property);
-  std::abort();
-}
 
 // The pattern up to its first NUL when its only "%" starts a frame field whose width sscanf
 // reads the same way (no more than nine digits), else "".
@@ -30,17 +23,6 @@ std::string safePattern(const std::string& pattern) {
   const std::size_t d = text.find_first_not_of("0123456789", percent + 1);
   if (d == std::string::npos || text[d] != 'd' || d - percent - 1 > 9) return "";
   return text;
-}
-
-// sscanf's frame for `name`, the field read as a long long so that an out-of-range number
-// shows as one; false when sscanf finds no number or one outside the int range.
-bool scanfFrame(std::string pattern, const char* name, int& frame) {
-  pattern.insert(pattern.find('d', pattern.find('%')), "ll");
-  long long value = 0;
-  if (std::sscanf(name, pattern.c_str(), &value) != 1 || value < INT_MIN || value > INT_MAX)
-    return false;
-  frame = static_cast<int>(value);
-  return true;
 }
 
 }  // namespace
@@ -69,10 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string safe = safePattern(pattern);
   if (!safe.empty()) {
-    int expected = 0;
-    const bool scanned = scanfFrame(safe, name, expected);
-    require(matched == scanned, "the matcher and sscanf disagree on a match");
-    require(!matched || frame == expected, "the matcher and sscanf read different frames");
+    const std::optional<int> expected = scanfFrame(safe, name);
+    require(matched == expected.has_value(), "the matcher and sscanf disagree on a match");
+    require(!matched || frame == *expected, "the matcher and sscanf read different frames");
   }
   return 0;
 }

@@ -1,11 +1,11 @@
 // Runs the string functions on arbitrary bytes and aborts when a property that must hold for
 // every input is violated.
+#include "vlFuzzCheck.h"
 #include "vlString.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,12 +14,6 @@
 namespace vs = Valmera::String;
 
 namespace {
-
-void require(bool holds, const char* property) {
-  if (holds) return;
-  std::fprintf(stderr, "violated: %s\n", property);
-  std::abort();
-}
 
 int sign(int value) {
   return (value > 0) - (value < 0);

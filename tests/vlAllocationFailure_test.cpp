@@ -2,7 +2,6 @@
 // comes out whole, or the call ends in std::bad_alloc; nothing cut short passes for a result.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "vlException.h"
 #include "vlExceptionStack.h"
 #include "vlFailingAllocation.h"
+#include "vlFileState.h"
 #include "vlReportFile.h"
 #include "vlTempFolder.h"
 #include "vlTestProcess.h"
@@ -168,9 +168,7 @@ TEST(AllocationFailure, ReportIsWrittenWholeOrNotAtAll) {
         } else {
           EXPECT_EQ(written, "") << "allocation " << failedAt;
         }
-        struct stat here, home;
-        EXPECT_TRUE(stat(".", &here) == 0 && stat(temp.path().c_str(), &home) == 0 &&
-                    here.st_ino == home.st_ino && here.st_dev == home.st_dev)
+        EXPECT_EQ(workingFolderId(), fileIdOf(temp.path()))
             << "working folder set back, allocation " << failedAt;
         unlink(log.c_str());
       },

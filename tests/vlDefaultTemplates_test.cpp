@@ -8,9 +8,11 @@
 
 #include "Exception/src/internal/vlDefaultTemplateRows.h"
 #include "Exception/src/internal/vlExceptionState.h"
+#include "vlErrorValues.h"
 #include "vlException.h"
 #include "vlExceptionStack.h"
 #include "vlExceptionTemplate.h"
+#include "vlSiteCheck.h"
 
 namespace {
 
@@ -134,10 +136,7 @@ TEST_F(DefaultTemplates, MessagesExpandFromTheDefaults) {
   for (const auto& c : cases) {
     ErrorString error;
     error.setTemplate(getTemplate(c.code));
-    const auto& v = c.values;
-    if (v.size() == 1) error.setVariables(v[0]);
-    if (v.size() == 2) error.setVariables(v[0], v[1]);
-    if (v.size() == 3) error.setVariables(v[0], v[1], v[2]);
+    setVariablesFrom(error, c.values);
     EXPECT_EQ(error.getString(), c.message) << static_cast<int>(c.code);
   }
 }
@@ -194,12 +193,9 @@ TEST_F(DefaultTemplates, FailingRowIsRecordedAndRethrown) {
     ASSERT_EQ(recordEntries().size(), 1u) << c.className;
     const auto& key0 = recordEntries().at(0);
     ASSERT_EQ(key0.size(), 2u) << c.className;
-    EXPECT_STREQ(key0.at(0).getFunction(), "unknown()");
-    EXPECT_STREQ(key0.at(0).getFile(), c.throwFile);
-    EXPECT_EQ(key0.at(0).getLine(), c.throwLine) << c.className;
-    EXPECT_STREQ(key0.at(1).getFunction(), "unknown()");
-    EXPECT_STREQ(key0.at(1).getFile(), "Core/Exception/src/vlException");
-    EXPECT_EQ(key0.at(1).getLine(), c.rows[1].line) << c.className;
+    EXPECT_TRUE(hasSite(key0.at(0), "unknown()", c.throwFile, c.throwLine)) << c.className;
+    EXPECT_TRUE(hasSite(key0.at(1), "unknown()", "Core/Exception/src/vlException", c.rows[1].line))
+        << c.className;
     EXPECT_TRUE(isRegistered(c.rows[0].code)) << c.className;
     EXPECT_FALSE(isRegistered(c.rows[2].code)) << c.className;
   }

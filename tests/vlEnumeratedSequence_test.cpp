@@ -14,6 +14,7 @@
 #include "vlDefaultTemplates.h"
 #include "vlEnumeratedSequence.h"
 #include "vlException.h"
+#include "vlSiteCheck.h"
 #include "vlTempFolder.h"
 
 namespace {
@@ -154,9 +155,7 @@ TEST_F(SequenceFolder, MissingFolder) {
     FAIL() << "no exception";
   } catch (const Valmera::Exceptions::File::FileOpen& error) {
     const auto& errorString = error.getErrorString();
-    EXPECT_STREQ(errorString.getFunction(), "unknown()");
-    EXPECT_STREQ(errorString.getFile(), "Core/File/src/vlFileTools");
-    EXPECT_EQ(errorString.getLine(), 455);
+    EXPECT_TRUE(hasSite(errorString, "unknown()", "Core/File/src/vlFileTools", 455));
     EXPECT_EQ(error.getErrorEnum(), Valmera::Errors::ErrorEnum::Failed);
     const auto& values = errorString.getValues();
     ASSERT_EQ(values.size(), 2u);

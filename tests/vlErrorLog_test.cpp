@@ -20,7 +20,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Exception/src/internal/vlExceptionState.h"
@@ -28,7 +27,9 @@
 #include "vlErrorReport.h"
 #include "vlException.h"
 #include "vlExceptionStack.h"
+#include "vlFileState.h"
 #include "vlReportFile.h"
+#include "vlSiteCheck.h"
 #include "vlTempFolder.h"
 #include "vlTestProcess.h"
 
@@ -61,19 +62,6 @@ std::string currentFolder() {
   return result;
 }
 
-// The folder that "." is: device and inode, which do not depend on any path to it.
-std::pair<dev_t, ino_t> workingFolderId() {
-  struct stat info {};
-  stat(".", &info);
-  return {info.st_dev, info.st_ino};
-}
-
-mode_t modeOf(const std::string& path) {
-  struct stat info {};
-  stat(path.c_str(), &info);
-  return info.st_mode & 07777;
-}
-
 class ErrorLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -99,9 +87,9 @@ class ErrorLogTest : public ::testing::Test {
     ASSERT_EQ(entries.size(), 2u);
     for (int number = 0; number < 2; ++number) {
       const auto& entry = entries.at(number);
-      EXPECT_STREQ(entry.getFunction(), "unknown()");
-      EXPECT_STREQ(entry.getFile(), "Core/Exception/src/vlExceptionStack");
-      EXPECT_EQ(entry.getLine(), thrownLine + number) << "entry " << number;
+      EXPECT_TRUE(
+          hasSite(entry, "unknown()", "Core/Exception/src/vlExceptionStack", thrownLine + number))
+          << "entry " << number;
       EXPECT_STREQ(entry.getClassName(), className);
       EXPECT_STREQ(entry.getGroupName(), "FileException");
       EXPECT_EQ(entry.getString(), message);
@@ -247,7 +235,9 @@ TEST_F(ErrorLogTest, FailedWriteIsRecorded) {
           "Failed to 'write' '" + path + "' - '" + std::strerror(EFBIG) + "'";
       std::string problems;
       for (const auto& [number, entry] : entries) {
-        if (entry.getLine() != 250 + number) problems += " line " + std::to_string(entry.getLine());
+        const auto site =
+            hasSite(entry, "unknown()", "Core/Exception/src/vlExceptionStack", 250 + number);
+        if (!site) problems += std::string(" ") + site.message();
         if (std::strcmp(entry.getClassName(), "FileWrite") != 0) problems += " class";
         if (entry.getString() != expected) problems += " message " + entry.getString();
       }

@@ -196,23 +196,17 @@ TEST_F(ExceptionRecord, FailedCloneKeepsEntriesAndReleasesTheLock) {
 // at any point of a first recording must not leave a key with an empty list.
 TEST_F(ExceptionRecord, AllocationFailureLeavesNoEmptyList) {
   FileRead error("unknown()", kFileTools, 162);
-  int failures = 0;
-  for (int allowed = 0;; ++allowed) {
+  // Each run starts from an empty record; clearing it allocates nothing.
+  const auto recordFirst = [&] {
     clearExceptionStack();
-    bool failed = false;
-    failingAllocation::succeedBeforeFailure = allowed;
-    try {
-      recordException(error, 3, "site", kHandlerFile, 1);
-    } catch (const std::bad_alloc&) {
-      failed = true;
-    }
-    failingAllocation::succeedBeforeFailure = -1;
+    recordException(error, 3, "site", kHandlerFile, 1);
+    return true;
+  };
+  const int runsThatFailed = failingAllocation::sweep(recordFirst, [](const bool*, int failedAt) {
     for (const auto& [key, entries] : recordEntries())
-      EXPECT_FALSE(entries.empty()) << "key " << key << " after " << allowed << " allocations";
-    if (!failed) break;
-    ++failures;
-  }
-  EXPECT_GE(failures, 2) << "the recording allocates its list and its entries";
+      EXPECT_FALSE(entries.empty()) << "key " << key << " after " << failedAt << " allocations";
+  });
+  EXPECT_GE(runsThatFailed, 2) << "the recording allocates its list and its entries";
   EXPECT_EQ(recordEntries().at(3).size(), 2u);
 }
 

@@ -76,7 +76,6 @@ TEST(TemplateGetFormatString, MissingCountGivesNullAndInsertsNothing) {
   Template templ(ErrorEnum::Failed);
   templ.addFormat("@1 failed");
   EXPECT_EQ(templ.getFormatString(5), nullptr);
-  EXPECT_EQ(templ.getFormatString(5), nullptr);
   EXPECT_EQ(templ.getFormats().size(), 1u);
 }
 

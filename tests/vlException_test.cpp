@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "vlDefaultTemplates.h"
+#include "vlErrorValues.h"
+#include "vlSiteCheck.h"
 
 namespace {
 
@@ -44,19 +46,7 @@ ErrorString errorString(const char* format, const std::vector<Value>& values) {
   templ.addFormat(format);
   ErrorString error;
   error.setTemplate(templ);
-  switch (values.size()) {
-    case 1:
-      error.setVariables(values[0]);
-      break;
-    case 2:
-      error.setVariables(values[0], values[1]);
-      break;
-    case 3:
-      error.setVariables(values[0], values[1], values[2]);
-      break;
-    default:
-      break;
-  }
+  setVariablesFrom(error, values);
   return error;
 }
 
@@ -104,9 +94,7 @@ TEST(ErrorStringGetString, MissingValueThrowsAssertionFailed) {
       ADD_FAILURE() << '"' << c.format << "\" gave " << message;
     } catch (const Exceptions::AssertionFailed& e) {
       const ErrorString& thrown = e.getErrorString();
-      EXPECT_STREQ(thrown.getFunction(), "unknown()") << c.format;
-      EXPECT_STREQ(thrown.getFile(), "Core/Exception/src/vlException") << c.format;
-      EXPECT_EQ(thrown.getLine(), 402) << c.format;
+      EXPECT_TRUE(hasSite(thrown, "unknown()", "Core/Exception/src/vlException", 402)) << c.format;
       EXPECT_EQ(thrown.getTemplate().getCode(), ErrorEnum::AssertionFailed) << c.format;
       ASSERT_EQ(thrown.getValues().size(), 1u) << c.format;
       EXPECT_STREQ(thrown.getValues().at(0).cStringValue, "false") << c.format;
@@ -160,9 +148,7 @@ TEST(ErrorStringCopy, CopiesAndSelfAssignmentKeepEveryField) {
   const ErrorString copy(error);
   for (const ErrorString* e : {static_cast<const ErrorString*>(&error), &copy}) {
     EXPECT_EQ(e->getString(), "Failed to 1 'b' - 'c'");
-    EXPECT_STREQ(e->getFunction(), "f()");
-    EXPECT_STREQ(e->getFile(), "file");
-    EXPECT_EQ(e->getLine(), 12);
+    EXPECT_TRUE(hasSite(*e, "f()", "file", 12));
     EXPECT_STREQ(e->getClassName(), "Class");
     EXPECT_STREQ(e->getGroupName(), "Group");
     EXPECT_EQ(e->getTemplate().getCode(), ErrorEnum::Failed);

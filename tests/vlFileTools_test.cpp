@@ -14,6 +14,7 @@
 
 #include "vlErrorEnum.h"
 #include "vlException.h"
+#include "vlFileState.h"
 #include "vlSiteCheck.h"
 #include "vlTempFolder.h"
 #include "vlTestProcess.h"
@@ -38,12 +39,6 @@ class FileToolsTest : public ::testing::Test {
   const TempFolder temp;
   const std::string root = temp.path();
 };
-
-mode_t modeOf(const std::string& path) {
-  struct stat status {};
-  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
-  return status.st_mode & 07777;
-}
 
 // Every path below `folder`, relative to it, links not followed.
 std::set<std::string> treeOf(const std::string& folder) {
@@ -209,15 +204,37 @@ TEST_F(FileToolsTest, WithoutPermissionNothingIsMadeOrListed) {
   EXPECT_EQ(modeOf(at("closed/file")), 0644u);
 }
 
-// Only the owner may change a file's mode. An unprivileged user owns every file it can make, so
-// there is no file of another user to try without root.
+// Whether this process may change the mode of files it does not own (CAP_FOWNER in its effective
+// set), as a user given capabilities may; true when that cannot be read.
+bool mayChangeAnyMode() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("CapEff:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> 3 & 1) != 0;
+  return true;
+}
+
+// Only the owner may change a file's mode. Root makes a file of its own for nobody to try; an
+// ordinary user can make no file of another user's, so it tries the root folder, which must come
+// through unchanged. A system folder is never handed to a process that could change it.
 TEST_F(FileToolsTest, MakeReadWritableRefusesAnotherUsersFile) {
-  if (!runsAsRoot()) GTEST_SKIP() << "needs a file of another user, which only root can make";
-  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
-  write("rootsFile");
-  ASSERT_EQ(chmod(at("rootsFile").c_str(), 0644), 0);
-  EXPECT_EQ(withoutRoot([&] { return makeReadWritable(at("rootsFile")) ? "changed" : ""; }), "");
-  EXPECT_EQ(modeOf(at("rootsFile")), 0644u);
+  std::string target = "/";
+  if (runsAsRoot()) {
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    write("rootsFile");
+    ASSERT_EQ(chmod(at("rootsFile").c_str(), 0644), 0);
+    target = at("rootsFile");
+  } else if (mayChangeAnyMode()) {
+    GTEST_SKIP() << "this user may change the mode of any file";
+  }
+  const struct stat before = statusOf(target);
+  if (before.st_uid == unprivilegedUser()) GTEST_SKIP() << target << " is this user's own";
+  EXPECT_EQ(withoutRoot([&] { return makeReadWritable(target) ? "changed" : ""; }), "");
+  const struct stat after = statusOf(target);
+  EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << target;
+  EXPECT_TRUE(after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+              after.st_ctim.tv_nsec == before.st_ctim.tv_nsec)
+      << target << ": its status changed";
 }
 
 class ListFilesTest : public FileToolsTest {

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
 #include <iterator>
 #include <random>
 #include <string>
 
 #include "File/src/internal/vlFrameMatcher.h"
+#include "vlFuzzCheck.h"
 
 namespace {
 
@@ -111,16 +111,6 @@ TEST(FrameMatcher, HeadEnd) {
   }
 }
 
-// The reference: sscanf with the field read as a long long, so that a number outside the int
-// range shows as such instead of being cut to an int.
-int scanfFrame(const std::string& pattern, const std::string& name) {
-  std::string wide = pattern;
-  wide.insert(wide.find('d', wide.find('%')), "ll");
-  long long value = 0;
-  if (std::sscanf(name.c_str(), wide.c_str(), &value) != 1) return kNoMatch;
-  return value < INT_MIN || value > INT_MAX ? kNoMatch : static_cast<int>(value);
-}
-
 TEST(FrameMatcher, AgreesWithSscanf) {
   std::mt19937 random(20240611);
   auto pick = [&](const std::string& from) {
@@ -151,15 +141,16 @@ TEST(FrameMatcher, AgreesWithSscanf) {
         for (const char c : head) name += c == ' ' ? text(" \t", 2) : std::string(1, c);
         name += text(" +-", 1) + text("0123456789", n % 3 == 1 ? 5 : 22) + text(nameChars, 3);
       }
-      const int expected = scanfFrame(pattern, name);
+      const int expected = scanfFrame(pattern, name.c_str()).value_or(kNoMatch);
       ASSERT_EQ(matchOrNone(matcher, name), expected)
           << "pattern '" << pattern << "' name '" << name << "'";
       ++compared;
       if (expected != kNoMatch) ++matched;
     }
   }
-  EXPECT_EQ(compared, 400 * 300);
+  // Agreement shows only where both sides read frames and where both refuse.
   EXPECT_GT(matched, compared / 10) << "too few names matched to show agreement";
+  EXPECT_GT(compared - matched, compared / 10) << "too few names refused to show agreement";
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <functional>
 #include <iomanip>
 #include <locale>
+#include <map>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "vlDefaultTemplates.h"
 #include "vlEnumeratedSequence.h"
@@ -94,18 +94,18 @@ TEST(GlobalLocale, LibraryTextsReadAsUnderTheClassicLocale) {
        }},
   };
 
-  std::vector<std::string> classic;
-  for (const auto& c : cases) classic.push_back(c.text());
-  EXPECT_EQ(classic[4], "Failed to 'open' 123456 - 2.5");
+  std::map<std::string, std::string> classic;  // what => text
+  for (const auto& c : cases) ASSERT_TRUE(classic.emplace(c.what, c.text()).second) << c.what;
+  EXPECT_EQ(classic.at("getString"), "Failed to 'open' 123456 - 2.5");
   EXPECT_EQ(wide.scanFormat(), "shots/shot.%01234d.exr");
-  EXPECT_NE(classic.back().find("loadShot() App/src/shot(1042)"), std::string::npos);
-  EXPECT_NE(classic.back().find("main() App/src/main(20480)"), std::string::npos);
+  const std::string& report = classic.at("report in the log");
+  EXPECT_NE(report.find("loadShot() App/src/shot(1042)"), std::string::npos);
+  EXPECT_NE(report.find("main() App/src/main(20480)"), std::string::npos);
 
   {
     const GlobalLocale grouping(std::locale(std::locale::classic(), new GroupingPunctuation));
     ASSERT_EQ(plainStreamText(), "1.234.567,25") << "the grouping locale is in effect";
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-      EXPECT_EQ(cases[i].text(), classic[i]) << cases[i].what;
+    for (const auto& c : cases) EXPECT_EQ(c.text(), classic.at(c.what)) << c.what;
   }
 
   Valmera::Exceptions::clearExceptionStack();

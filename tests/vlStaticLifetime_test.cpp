@@ -16,6 +16,7 @@
 #include "vlException.h"
 #include "vlExceptionStack.h"
 #include "vlExceptionTemplate.h"
+#include "vlSiteCheck.h"
 
 namespace {
 
@@ -64,8 +65,7 @@ TEST(StaticLifetime, WhatWasDoneBeforeMainIsKept) {
   EXPECT_STREQ(Valmera::Errors::getTemplate(kAppCode).getFormatString(1), "Frame @1 is missing");
 
   const Valmera::Errors::ErrorString& last = Valmera::Exceptions::lastRecordedError();
-  EXPECT_STREQ(last.getFunction(), "startUp");
-  EXPECT_EQ(last.getLine(), 10);
+  EXPECT_TRUE(hasSite(last, "startUp", "App/src/lifetime", 10));
   EXPECT_EQ(last.getString(), "Failed");
 }
 
