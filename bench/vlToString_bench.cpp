@@ -152,23 +152,47 @@ class GroupingPunctuation : public std::numpunct<char> {
 };
 
 template <typename Convert>
-void underGroupingLocale(benchmark::State& state, Convert convert) {
-  const std::locale saved =
-      std::locale::global(std::locale(std::locale::classic(), new GroupingPunctuation));
+void underGlobalLocale(benchmark::State& state, const std::locale& locale, Convert convert) {
+  const std::locale saved = std::locale::global(locale);
   overDoubles(state, convert);
   std::locale::global(saved);
 }
 
+std::locale groupingLocale() {
+  return std::locale(std::locale::classic(), new GroupingPunctuation);
+}
+
+// A named locale for one category and the classic one for the rest, as std::locale("") gives
+// with only LC_NUMERIC set: its name is composite ("LC_CTYPE=C;LC_NUMERIC=C.UTF-8;...").
+std::locale compositeLocale() {
+  return std::locale(std::locale::classic(), "C.UTF-8", std::locale::numeric);
+}
+
 void BM_OstringstreamDoubleGroupingLocale(benchmark::State& state) {
-  underGroupingLocale(state, [](double value) { benchmark::DoNotOptimize(streamed(value)); });
+  underGlobalLocale(state, groupingLocale(),
+                    [](double value) { benchmark::DoNotOptimize(streamed(value)); });
 }
 BENCHMARK(BM_OstringstreamDoubleGroupingLocale);
 
 void BM_ToStringDoubleGroupingLocale(benchmark::State& state) {
-  underGroupingLocale(
-      state, [](double value) { benchmark::DoNotOptimize(Valmera::String::toString(value, -1)); });
+  underGlobalLocale(state, groupingLocale(), [](double value) {
+    benchmark::DoNotOptimize(Valmera::String::toString(value, -1));
+  });
 }
 BENCHMARK(BM_ToStringDoubleGroupingLocale);
+
+void BM_OstringstreamDoubleCompositeLocale(benchmark::State& state) {
+  underGlobalLocale(state, compositeLocale(),
+                    [](double value) { benchmark::DoNotOptimize(streamed(value)); });
+}
+BENCHMARK(BM_OstringstreamDoubleCompositeLocale);
+
+void BM_ToStringDoubleCompositeLocale(benchmark::State& state) {
+  underGlobalLocale(state, compositeLocale(), [](double value) {
+    benchmark::DoNotOptimize(Valmera::String::toString(value, -1));
+  });
+}
+BENCHMARK(BM_ToStringDoubleCompositeLocale);
 
 void BM_OstringstreamFixedFloat(benchmark::State& state) {
   overDoubles(state, [](double value) {
