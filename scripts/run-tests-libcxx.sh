@@ -21,7 +21,7 @@ gtest_flags=$flags
 for argument in "$@"; do
   case $argument in
     -DVALMERA_SANITIZE=?*)
-      gtest_flags="$flags -fsanitize=${argument#*=} -fno-sanitize-recover=all" ;;
+      gtest_flags="$flags $(cmake "$argument" -P cmake/Sanitizers.cmake)" ;;
   esac
 done
 

@@ -27,9 +27,11 @@ status=0
     env HOME="$scratch/home" TMPDIR="$scratch/tmp" USER=nobody LOGNAME=nobody \
     bash scripts/run-tests.sh build "$@") || status=$?
 
-if [ -n "$(find "$scratch/tmp" -mindepth 1 -maxdepth 1)" ]; then
-  echo "Left behind in TMPDIR by the unprivileged run:"
-  find "$scratch/tmp" -mindepth 1 -printf '  %M %u %p\n' | sed "s|$scratch/tmp/||" | head -n 50
+# The listing goes to a file first: head closing a pipe early would end the script with SIGPIPE.
+find "$scratch/tmp" -mindepth 1 -printf '  %M %u %P\n' > "$scratch/left"
+if [ -s "$scratch/left" ]; then
+  echo "Left behind in TMPDIR by the unprivileged run ($(wc -l < "$scratch/left") entries):"
+  head -n 50 "$scratch/left"
   status=1
 fi
 exit "$status"

@@ -12,6 +12,12 @@
 
 #include "vlCore.h"
 
+// The standard that the program's own -std gives, when its build says: flags that came with the
+// library must not have changed it.
+#ifdef VALMERA_CONSUMER_CPLUSPLUS
+static_assert(__cplusplus == VALMERA_CONSUMER_CPLUSPLUS, "the program's C++ standard is in force");
+#endif
+
 namespace {
 
 int failures = 0;
