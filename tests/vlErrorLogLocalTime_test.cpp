@@ -1,4 +1,4 @@
-// The report's date with one descriptor left, in a process that has not asked for a local time
+// The report's date with few descriptors left, in a process that has not asked for a local time
 // before: the C library loads the time-zone data at the first local time, and if it finds no
 // descriptor for the file then, it keeps UTC for the rest of the process. This file holds one
 // test, so that nothing in its process has asked for a local time before the child does.
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -68,43 +69,52 @@ std::string dateLineAt(std::time_t moment) {
   return asctime_r(&local, text);
 }
 
-TEST(ErrorLogLocalTime, OneFreeDescriptorKeepsTheLocalTime) {
+// With one descriptor free the report is written and dated in local time; with none it cannot
+// be written, and the local time is still there once descriptors are free again.
+TEST(ErrorLogLocalTime, FewDescriptorsKeepTheLocalTime) {
   const TempFolder temp;
   const std::string zone = temp.path() + "/zone";
-  const std::string log = temp.path() + "/log/A/B.log";
   writeZoneFile(zone);
+  std::filesystem::create_directories(temp.path() + "/log/A/folder.log");
 
-  const std::string problems = inChild([&]() -> std::string {
-    setenv("TZ", (":" + zone).c_str(), 1);
-    setenv("VALMERA_ERROR_DIR", (temp.path() + "/log").c_str(), 1);
-    // One report first, with no local time asked for, so that the sanitizers' runtime checks,
-    // which take descriptors of their own when they first meet a type, have their answers
-    // cached.
-    fixedLocalTime = true;
-    const ErrorEnum first = Valmera::Exceptions::writeErrorReport("A", "first", "");
-    fixedLocalTime = false;
-    if (first != ErrorEnum::OK) return "the first report failed";
-    rlimit descriptors{};
-    getrlimit(RLIMIT_NOFILE, &descriptors);
-    if (const std::string used = leaveFreeDescriptors(1); !used.empty()) return used;
-    const std::time_t before = std::time(nullptr);
-    if (Valmera::Exceptions::writeErrorReport("A", "B", "one descriptor left") != ErrorEnum::OK)
-      return "the report failed";
-    const std::time_t after = std::time(nullptr);
-    setrlimit(RLIMIT_NOFILE, &descriptors);  // room to read the log
+  for (const int free : {1, 0}) {
+    const std::string log = temp.path() + "/log/A/" + std::to_string(free) + ".log";
+    const std::string problems = inChild([&]() -> std::string {
+      setenv("TZ", (":" + zone).c_str(), 1);
+      setenv("VALMERA_ERROR_DIR", (temp.path() + "/log").c_str(), 1);
+      // A report and a failure first, with no local time asked for, so that the sanitizers'
+      // runtime checks, which take descriptors of their own when they first meet a type, have
+      // their answers cached.
+      fixedLocalTime = true;
+      const bool warmedUp =
+          Valmera::Exceptions::writeErrorReport("A", "first", "") == ErrorEnum::OK &&
+          Valmera::Exceptions::writeErrorReport("A", "folder", "") == ErrorEnum::Failed;
+      fixedLocalTime = false;
+      if (!warmedUp) return "the first reports did not go as planned";
+      rlimit descriptors{};
+      getrlimit(RLIMIT_NOFILE, &descriptors);
+      if (const std::string used = leaveFreeDescriptors(free); !used.empty()) return used;
+      const std::time_t before = std::time(nullptr);
+      const ErrorEnum result =
+          Valmera::Exceptions::writeErrorReport("A", std::to_string(free).c_str(), "");
+      const std::time_t after = std::time(nullptr);
+      setrlimit(RLIMIT_NOFILE, &descriptors);  // room to read the zone and the log
+      if (result != (free > 0 ? ErrorEnum::OK : ErrorEnum::Failed))
+        return "result " + std::to_string(static_cast<int>(result));
 
-    tzset();
-    std::tm local{};
-    const std::time_t now = std::time(nullptr);
-    if (localtime_r(&now, &local) == nullptr || local.tm_gmtoff != kZoneOffset)
-      return "the process lost its local time: UTC offset " + std::to_string(local.tm_gmtoff);
-    const std::string report = contentsOf(log);
-    if (report.find("\n" + dateLineAt(before)) == std::string::npos &&
-        report.find("\n" + dateLineAt(after)) == std::string::npos)
-      return "the report is not dated in local time:\n" + report;
-    return "";
-  });
-  EXPECT_EQ(problems, "");
+      tzset();
+      std::tm local{};
+      const std::time_t now = std::time(nullptr);
+      if (localtime_r(&now, &local) == nullptr || local.tm_gmtoff != kZoneOffset)
+        return "the process lost its local time: UTC offset " + std::to_string(local.tm_gmtoff);
+      const std::string report = contentsOf(log);
+      if (free > 0 && report.find("\n" + dateLineAt(before)) == std::string::npos &&
+          report.find("\n" + dateLineAt(after)) == std::string::npos)
+        return "the report is not dated in local time:\n" + report;
+      return "";
+    });
+    EXPECT_EQ(problems, "") << free << " descriptors free";
+  }
 }
 
 }  // namespace

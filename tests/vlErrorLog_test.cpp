@@ -101,9 +101,9 @@ class ErrorLogTest : public ::testing::Test {
     EXPECT_EQ(values.at(2).getType(), Valmera::Value::ValueType::CString);
   }
 
-  // Writes a report and fails once each way, so that the sanitizers' runtime type checks, which
-  // take descriptors of their own when they first meet a type, have their answers cached before
-  // a child uses up its descriptors.
+  // Writes a report and fails once each way, each failure the first of the record, so that the
+  // sanitizers' runtime type checks, which take descriptors of their own when they first meet a
+  // type, have their answers cached before a child uses up its descriptors.
   void writeAndFailOnceEachWay() {
     const std::string log = root + "/warm-up";
     fs::create_directories(log + "/A/folder.log");
@@ -111,6 +111,7 @@ class ErrorLogTest : public ::testing::Test {
     setenv("VALMERA_ERROR_DIR", log.c_str(), 1);
     EXPECT_EQ(writeErrorReport("A", "B", ""), ErrorEnum::OK);
     EXPECT_EQ(writeErrorReport("file", "B", ""), ErrorEnum::Failed);
+    Valmera::Exceptions::clearExceptionStack();
     EXPECT_EQ(writeErrorReport("A", "folder", ""), ErrorEnum::Failed);
     setenv("VALMERA_ERROR_DIR", (root + "/log").c_str(), 1);
     Valmera::Exceptions::clearExceptionStack();

@@ -105,6 +105,16 @@ int makeFolders(const std::string& path) {
   return enterOrMakeEachFolder(path, restorer.has_value());
 }
 
+// 0 when the process has a descriptor free, else why not (EMFILE, ENFILE). Without one the log
+// cannot be opened, and asking for a local time then would make the C library give up its
+// time-zone data for good.
+int descriptorShortage() {
+  const int probe = open("/", kFolderDescriptorFlags);
+  if (probe < 0) return errno == EMFILE || errno == ENFILE ? errno : 0;
+  close(probe);
+  return 0;
+}
+
 // Appends all of `text` to the open `file`, returning 0 or the errno of the failure. One write
 // takes the whole text unless the file system takes only part of it (a full disk, a size
 // limit); the next one then says why.
@@ -157,13 +167,17 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
 
   // Everything that allocates or loads comes before the walk and the log take descriptors: the C
   // library loads the time-zone data at the first local time a process asks for, and when no
-  // descriptor is left for it, it keeps UTC for good. The report is written only when its whole
-  // text was made.
-  std::string text = String::detail::textOf([&](std::ostringstream& stream) {
-    writeErrorReportText(stream, false, header);
-    String::trace(stream);
-  });
-  text += '\n';
+  // descriptor is left for it, it keeps UTC for good. With none free at all, the log cannot be
+  // opened either, and the text is not made. The report is written only when its whole text was.
+  const int shortage = descriptorShortage();
+  std::string text;
+  if (shortage == 0) {
+    text = String::detail::textOf([&](std::ostringstream& stream) {
+      writeErrorReportText(stream, false, header);
+      String::trace(stream);
+    });
+    text += '\n';
+  }
 
   if (const int error = makeFolders(path); error != 0) {
     File::DirectoryMake failure(kLibraryFunction, kLogDirectoryMakeSite.file,
@@ -174,9 +188,10 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
 
   // As fopen's "a+" makes it, and closed on exec, so that a program that another thread starts
   // meanwhile does not inherit the log.
-  const int file = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, kFileMode);
+  const int file =
+      shortage == 0 ? open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, kFileMode) : -1;
   if (file < 0) {
-    const int error = errno;
+    const int error = shortage != 0 ? shortage : errno;
     File::FileOpen failure(kLibraryFunction, kLogFileOpenSite.file, kLogFileOpenSite.line,
                            Value("open"), Value(path),
                            Value(Errors::detail::systemErrorText(error)));
