@@ -151,13 +151,6 @@ class GroupingPunctuation : public std::numpunct<char> {
   std::string do_grouping() const override { return "\3"; }
 };
 
-template <typename Convert>
-void underGlobalLocale(benchmark::State& state, const std::locale& locale, Convert convert) {
-  const std::locale saved = std::locale::global(locale);
-  overDoubles(state, convert);
-  std::locale::global(saved);
-}
-
 std::locale groupingLocale() {
   return std::locale(std::locale::classic(), new GroupingPunctuation);
 }
@@ -168,31 +161,27 @@ std::locale compositeLocale() {
   return std::locale(std::locale::classic(), "C.UTF-8", std::locale::numeric);
 }
 
-void BM_OstringstreamDoubleGroupingLocale(benchmark::State& state) {
-  underGlobalLocale(state, groupingLocale(),
+template <typename Convert>
+void underGlobalLocale(benchmark::State& state, std::locale (*makeLocale)(), Convert convert) {
+  const std::locale saved = std::locale::global(makeLocale());
+  overDoubles(state, convert);
+  std::locale::global(saved);
+}
+
+void BM_OstringstreamDoubleUnderLocale(benchmark::State& state, std::locale (*makeLocale)()) {
+  underGlobalLocale(state, makeLocale,
                     [](double value) { benchmark::DoNotOptimize(streamed(value)); });
 }
-BENCHMARK(BM_OstringstreamDoubleGroupingLocale);
+BENCHMARK_CAPTURE(BM_OstringstreamDoubleUnderLocale, grouping, groupingLocale);
+BENCHMARK_CAPTURE(BM_OstringstreamDoubleUnderLocale, composite, compositeLocale);
 
-void BM_ToStringDoubleGroupingLocale(benchmark::State& state) {
-  underGlobalLocale(state, groupingLocale(), [](double value) {
+void BM_ToStringDoubleUnderLocale(benchmark::State& state, std::locale (*makeLocale)()) {
+  underGlobalLocale(state, makeLocale, [](double value) {
     benchmark::DoNotOptimize(Valmera::String::toString(value, -1));
   });
 }
-BENCHMARK(BM_ToStringDoubleGroupingLocale);
-
-void BM_OstringstreamDoubleCompositeLocale(benchmark::State& state) {
-  underGlobalLocale(state, compositeLocale(),
-                    [](double value) { benchmark::DoNotOptimize(streamed(value)); });
-}
-BENCHMARK(BM_OstringstreamDoubleCompositeLocale);
-
-void BM_ToStringDoubleCompositeLocale(benchmark::State& state) {
-  underGlobalLocale(state, compositeLocale(), [](double value) {
-    benchmark::DoNotOptimize(Valmera::String::toString(value, -1));
-  });
-}
-BENCHMARK(BM_ToStringDoubleCompositeLocale);
+BENCHMARK_CAPTURE(BM_ToStringDoubleUnderLocale, grouping, groupingLocale);
+BENCHMARK_CAPTURE(BM_ToStringDoubleUnderLocale, composite, compositeLocale);
 
 void BM_OstringstreamFixedFloat(benchmark::State& state) {
   overDoubles(state, [](double value) {

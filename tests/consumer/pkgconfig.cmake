@@ -7,7 +7,6 @@
 #         "-DCOMPILE_FLAGS=..." "-DLINK_FLAGS=..." -DSOURCE=... -DPROGRAM=... -P pkgconfig.cmake
 cmake_minimum_required(VERSION 3.21)
 
-
 # run(VARIABLE COMMAND...): runs the command and puts what it printed into VARIABLE; stops the
 # script with the command and its output when it fails.
 function(run variable)
