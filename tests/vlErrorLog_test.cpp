@@ -12,14 +12,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Exception/src/internal/vlExceptionState.h"
@@ -35,17 +39,63 @@
 
 namespace {
 
+// Answers that the system cannot be made to give on demand, armed by the tests below. The
+// functions replaced for this executable pass through to the system's own while nothing is armed.
+
 // When set, a mkdir of this path finds it made just before by someone else, as when another
 // process appends to the same log at the same moment.
 std::string madeMeanwhile;
+// When not 0, every access check fails with this errno, as where a sandbox refuses the call.
+int accessCheckRefusal = 0;
+// When set, the writes to and the closes of a descriptor open for appending (the log) go here.
+std::function<ssize_t(int, const void*, std::size_t)> logWrite;
+std::function<int(int)> logClose;
+
+template <typename Function>
+Function* systemFunction(const char* name) {
+  return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+ssize_t systemWrite(int descriptor, const void* data, std::size_t size) {
+  static const auto function = systemFunction<ssize_t(int, const void*, std::size_t)>("write");
+  return function(descriptor, data, size);
+}
+
+int systemClose(int descriptor) {
+  static const auto function = systemFunction<int(int)>("close");
+  return function(descriptor);
+}
+
+bool appending(int descriptor) {
+  const int flags = fcntl(descriptor, F_GETFL);
+  return flags >= 0 && (flags & O_APPEND) != 0;
+}
 
 }  // namespace
 
 extern "C" int mkdir(const char* path, mode_t mode) noexcept {
-  using Mkdir = int (*)(const char*, mode_t);
-  static const auto systemMkdir = reinterpret_cast<Mkdir>(dlsym(RTLD_NEXT, "mkdir"));
+  static const auto systemMkdir = systemFunction<int(const char*, mode_t)>("mkdir");
   if (!madeMeanwhile.empty() && madeMeanwhile == path) systemMkdir(path, mode);
   return systemMkdir(path, mode);
+}
+
+extern "C" int faccessat(int folder, const char* path, int mode, int flags) noexcept {
+  static const auto systemAccess = systemFunction<int(int, const char*, int, int)>("faccessat");
+  if (accessCheckRefusal != 0) {
+    errno = accessCheckRefusal;
+    return -1;
+  }
+  return systemAccess(folder, path, mode, flags);
+}
+
+extern "C" ssize_t write(int descriptor, const void* data, std::size_t size) {
+  if (logWrite && appending(descriptor)) return logWrite(descriptor, data, size);
+  return systemWrite(descriptor, data, size);
+}
+
+extern "C" int close(int descriptor) {
+  if (logClose && appending(descriptor)) return logClose(descriptor);
+  return systemClose(descriptor);
 }
 
 namespace {
@@ -148,16 +198,23 @@ TEST_F(ErrorLogTest, LogPathFromTheEnvironment) {
   }
 }
 
+// Folders and the log take their modes less the file-creation mask, whatever it is.
 TEST_F(ErrorLogTest, MakesMissingFoldersLevelByLevel) {
-  ASSERT_EQ(writeErrorReport("x/y", "B", "made"), ErrorEnum::OK);
-  for (const char* folder : {"/log", "/log/x", "/log/x/y"}) {
-    EXPECT_TRUE(fs::is_directory(root + folder)) << folder;
-    EXPECT_EQ(modeOf(root + folder), 0750u) << folder << ": 0770 less the mask 022";
+  for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+    umask(mask);
+    const std::string log = "/log" + std::to_string(mask);
+    setenv("VALMERA_ERROR_DIR", (root + log).c_str(), 1);
+    ASSERT_EQ(writeErrorReport("x/y", "B", "made"), ErrorEnum::OK);
+    for (const std::string& folder : {log, log + "/x", log + "/x/y"}) {
+      EXPECT_TRUE(fs::is_directory(root + folder)) << folder;
+      EXPECT_EQ(modeOf(root + folder), 0770 & ~mask) << folder;
+    }
+    EXPECT_EQ(modeOf(root + log + "/x/y/B.log"), 0666 & ~mask) << log;
+    const std::string text = contentsOf(root + log + "/x/y/B.log");
+    EXPECT_EQ(text.rfind("----------------------------\nVALMERA INTERNAL ERROR REPORT \nmade\n", 0),
+              0u)
+        << text;
   }
-  const std::string text = contentsOf(root + "/log/x/y/B.log");
-  EXPECT_EQ(text.rfind("----------------------------\nVALMERA INTERNAL ERROR REPORT \nmade\n", 0),
-            0u)
-      << text;
   EXPECT_TRUE(Valmera::Errors::detail::recordEntries().empty()) << "nothing recorded";
 }
 
@@ -187,8 +244,10 @@ TEST_F(ErrorLogTest, ReportsAppendedOldestFirstEachFollowedByAnEmptyLine) {
   EXPECT_EQ(second.size() - end.size(), second.rfind(end)) << "the second ends the file";
 }
 
+// Executable, so that a search-permission check alone would take it for a folder.
 TEST_F(ErrorLogTest, PrefixThatIsAPlainFile) {
   std::ofstream(root + "/log") << "not a folder";
+  ASSERT_EQ(chmod((root + "/log").c_str(), 0755), 0);
   const std::string path = root + "/log/A/B.log";
   EXPECT_EQ(writeErrorReport("A", "B", ""), ErrorEnum::Failed);
   expectRecordedFailure("DirectoryMake", 224,
@@ -220,131 +279,189 @@ TEST_F(ErrorLogTest, LogPathThatIsAFolder) {
       "Failed to 'open' '" + root + "/log/A/B.log' - '" + std::strerror(EISDIR) + "'");
 }
 
-// A file size limit makes the write fail without special privileges. A short text only fails
-// when the file is closed; a long one already in the write itself.
-TEST_F(ErrorLogTest, FailedWriteIsRecorded) {
+// Only a call that gets as far as the report's text sets the report's marker switch.
+TEST_F(ErrorLogTest, FailedCallLeavesTheMarkerSwitchAsItWas) {
+  std::ofstream(root + "/file") << "not a folder";
+  fs::create_directories(root + "/log/A/folder.log");
+  const auto markersShown = [] {
+    std::ostringstream entry;
+    Valmera::Errors::printError(entry, ErrorEnum::Failed);
+    return entry.str().find("#KZ(4)") != std::string::npos;
+  };
+  const struct {
+    const char* what;
+    std::string folder;
+    const char* second;
+  } cases[] = {{"a folder cannot be made", root + "/file", "B"},
+               {"the log cannot be opened", root + "/log", "folder"}};
+  for (const auto& c : cases) {
+    std::ostringstream withMarkers;
+    Valmera::Exceptions::writeErrorReportText(withMarkers, true, "");
+    ASSERT_TRUE(markersShown());
+    setenv("VALMERA_ERROR_DIR", c.folder.c_str(), 1);
+    EXPECT_EQ(writeErrorReport("A", c.second, ""), ErrorEnum::Failed) << c.what;
+    EXPECT_TRUE(markersShown()) << c.what;
+  }
+  setenv("VALMERA_ERROR_DIR", (root + "/log").c_str(), 1);
+  EXPECT_EQ(writeErrorReport("A", "B", ""), ErrorEnum::OK);
+  EXPECT_FALSE(markersShown()) << "a report written without markers";
+}
+
+// A report that would pass the file-size limit (ulimit -f, common on render-farm nodes) is not
+// written at all: a write that runs past the limit leaves a cut report, and one that starts at it
+// raises SIGXFSZ, whose default action ends the process. Each row runs in a child with the
+// signal at its default action.
+TEST_F(ErrorLogTest, ReportBeyondTheFileSizeLimitIsNotWritten) {
+  constexpr std::size_t kLimit = 4096;
   const std::string path = root + "/log/A/B.log";
-  for (const std::size_t headerLength : {std::size_t{1}, std::size_t{100000}}) {
-    const std::string report = inChild([&]() -> std::string {
-      signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{16, 16};
+  fs::create_directories(root + "/log/A");
+  const struct {
+    const char* what;
+    std::size_t logSize;  // before the call
+    bool grownMeanwhile;  // another process fills the log to the limit just before the write
+  } cases[] = {
+      {"the limit falls inside the report", kLimit - 100, false},
+      {"the log is at the limit already", kLimit, false},
+      {"another process fills the log to the limit meanwhile", 0, true},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(path) << std::string(c.logSize, 'x');
+    const std::string problems = inChild([&]() -> std::string {
+      signal(SIGXFSZ, SIG_DFL);
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = kLimit;
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit failed";
-      if (writeErrorReport("A", "B", std::string(headerLength, 'h')) != ErrorEnum::Failed)
-        return "the write failure went unnoticed";
+      if (c.grownMeanwhile)
+        logWrite = [&](int descriptor, const void* data, std::size_t size) {
+          return ftruncate(descriptor, kLimit) == 0 ? systemWrite(descriptor, data, size) : -1;
+        };
+      const ErrorEnum result = writeErrorReport("A", "B", "");
+      logWrite = nullptr;
+      std::string found;
+      if (result != ErrorEnum::Failed) found += " result " + std::to_string(int(result)) + ";";
       const auto& entries = Valmera::Errors::detail::recordEntries().at(0);
       const std::string expected =
           "Failed to 'write' '" + path + "' - '" + std::strerror(EFBIG) + "'";
-      std::string problems;
       for (const auto& [number, entry] : entries) {
         const auto site =
             hasSite(entry, "unknown()", "Core/Exception/src/vlExceptionStack", 250 + number);
-        if (!site) problems += std::string(" ") + site.message();
-        if (std::strcmp(entry.getClassName(), "FileWrite") != 0) problems += " class";
-        if (entry.getString() != expected) problems += " message " + entry.getString();
+        if (!site) found += std::string(" ") + site.message() + ";";
+        if (std::strcmp(entry.getClassName(), "FileWrite") != 0) found += " class;";
+        if (entry.getString() != expected) found += " message " + entry.getString() + ";";
       }
-      return entries.size() == 2 ? problems : "entries: " + std::to_string(entries.size());
+      if (entries.size() != 2) found += " entries " + std::to_string(entries.size()) + ";";
+      sigset_t blocked;
+      sigset_t pending;
+      pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+      sigpending(&pending);
+      if (sigismember(&blocked, SIGXFSZ) || sigismember(&pending, SIGXFSZ))
+        found += " SIGXFSZ left blocked or pending;";
+      return found;
     });
-    EXPECT_EQ(report, "") << "header of " << headerLength;
+    EXPECT_EQ(problems, "") << c.what;
+    const std::string log = contentsOf(path);
+    EXPECT_TRUE(log == (c.grownMeanwhile ? std::string(kLimit, '\0') : std::string(c.logSize, 'x')))
+        << c.what << ": the log holds more than before, " << log.size() << " bytes";
+  }
+}
+
+// What the system may answer to the log's write and close. The report goes out in one write, so
+// that reports that several processes append stay whole: a second write would land after theirs.
+TEST_F(ErrorLogTest, WriteAndCloseAnswers) {
+  const std::string path = root + "/log/A/B.log";
+  ASSERT_EQ(writeErrorReport("A", "reference", ""), ErrorEnum::OK);
+  const std::string reference = contentsOf(root + "/log/A/reference.log");
+  int writes = 0;
+  const auto closeThenFail = [](int error) {
+    return [error](int descriptor) {
+      systemClose(descriptor);
+      errno = error;
+      return -1;
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<ssize_t(int, const void*, std::size_t)> write;  // null: the system's
+    std::function<int(int)> close;                                // null: the system's
+    int writesMade;
+    int error;  // recorded; 0: the report is written whole
+  } cases[] = {
+      {"a write interrupted before it took anything is made again",
+       [&](int descriptor, const void* data, std::size_t size) -> ssize_t {
+         if (++writes > 1) return systemWrite(descriptor, data, size);
+         errno = EINTR;
+         return -1;
+       },
+       nullptr, 2, 0},
+      {"a write that takes part of the report (a full disk) is not followed by another",
+       [&](int descriptor, const void* data, std::size_t size) {
+         return systemWrite(descriptor, data, ++writes > 1 ? size : size / 2);
+       },
+       nullptr, 1, EIO},
+      {"a close that fails after the write", nullptr, closeThenFail(EIO), 0, EIO},
+      // On Linux, an interrupted close has closed the descriptor, and the data is in the file.
+      {"a close interrupted by a signal", nullptr, closeThenFail(EINTR), 0, 0},
+  };
+  for (const auto& c : cases) {
+    Valmera::Exceptions::clearExceptionStack();
+    writes = 0;
+    logWrite = c.write;
+    logClose = c.close;
+    const ErrorEnum result = writeErrorReport("A", "B", "");
+    logWrite = nullptr;
+    logClose = nullptr;
+    EXPECT_EQ(writes, c.writesMade) << c.what;
+    const std::string log = contentsOf(path);
+    if (c.error == 0) {
+      EXPECT_EQ(result, ErrorEnum::OK) << c.what;
+      EXPECT_EQ(withoutDate(log), withoutDate(reference)) << c.what;
+    } else {
+      EXPECT_EQ(result, ErrorEnum::Failed) << c.what;
+      expectRecordedFailure("FileWrite", 250,
+                            "Failed to 'write' '" + path + "' - '" + std::strerror(c.error) + "'");
+    }
     fs::remove(path);
   }
 }
 
+// A program that another thread starts while a report is written does not inherit the log.
+TEST_F(ErrorLogTest, LogNotInheritedByAProgramStartedMeanwhile) {
+  int checkStatus = -1;
+  logWrite = [&](int descriptor, const void* data, std::size_t size) {
+    const std::string check = "test -e /proc/self/fd/" + std::to_string(descriptor);
+    const pid_t child = fork();
+    if (child == 0) {
+      execl("/bin/sh", "sh", "-c", check.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (child > 0) waitpid(child, &checkStatus, 0);
+    return systemWrite(descriptor, data, size);
+  };
+  const ErrorEnum result = writeErrorReport("A", "B", "");
+  logWrite = nullptr;
+  EXPECT_EQ(result, ErrorEnum::OK);
+  ASSERT_TRUE(WIFEXITED(checkStatus)) << checkStatus;
+  EXPECT_EQ(WEXITSTATUS(checkStatus), 1) << "0: the program had the log open; else no check ran";
+}
+
 TEST_F(ErrorLogTest, RelativeFolderTakenFromTheWorkingFolder) {
   ASSERT_EQ(chdir(root.c_str()), 0);
-  ASSERT_EQ(mkdir("rel", 0700), 0);  // an existing level is entered by the walk
+  ASSERT_EQ(mkdir("rel", 0700), 0);
   setenv("VALMERA_ERROR_DIR", "rel/logs", 1);
   EXPECT_EQ(writeErrorReport("A", "B", ""), ErrorEnum::OK);
   EXPECT_TRUE(fs::is_regular_file(root + "/rel/logs/A/B.log"));
-  EXPECT_FALSE(fs::exists(root + "/rel/rel")) << "no prefix resolved inside an entered folder";
+  EXPECT_FALSE(fs::exists(root + "/rel/rel")) << "every prefix taken from the working folder";
   EXPECT_EQ(currentFolder(), root);
   ASSERT_EQ(chdir(startFolder.c_str()), 0);
 }
 
-TEST_F(ErrorLogTest, UnreadableWorkingFolderStillWritesTheReport) {
-  const std::string gone = root + "/gone";
-  ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
-  ASSERT_EQ(chdir(gone.c_str()), 0);
-  ASSERT_EQ(rmdir(gone.c_str()), 0);
-  ASSERT_EQ(currentFolder(), "") << "the working folder should be unreadable now";
-
-  const ErrorEnum result = writeErrorReport("A", "B", "");
-  const bool stayed = currentFolder().empty();  // not moved: still in the removed folder
-  ASSERT_EQ(chdir(startFolder.c_str()), 0);
-  EXPECT_EQ(result, ErrorEnum::OK);
-  EXPECT_TRUE(stayed);
-  EXPECT_TRUE(fs::is_regular_file(root + "/log/A/B.log"));
-}
-
-// Reports are written when a process is in trouble, and running out of descriptors is common
-// trouble: with one descriptor left, the report still gets through. A first report beforehand
-// lets the sanitizers' runtime type checks, which take descriptors of their own, cache their
-// answers.
-TEST_F(ErrorLogTest, OneFreeDescriptorIsEnough) {
-  const std::string problems = inChild([&]() -> std::string {
-    if (writeErrorReport("A", "B", "first") != ErrorEnum::OK) return "the first report failed";
-    if (const std::string used = leaveFreeDescriptors(1); !used.empty()) return used;
-    const auto before = workingFolderId();
-    if (writeErrorReport("A", "B", "one descriptor left") != ErrorEnum::OK)
-      return "the report failed: " + Valmera::Exceptions::lastRecordedError().getString();
-    return workingFolderId() == before ? "" : "left in another folder";
-  });
-  EXPECT_EQ(problems, "");
-  EXPECT_NE(contentsOf(root + "/log/A/B.log").find("\none descriptor left\n"), std::string::npos);
-}
-
-// A working folder whose path is longer than PATH_MAX can be named (getcwd) but not entered by
-// that name; the writer still returns to it.
-TEST_F(ErrorLogTest, WorkingFolderDeeperThanPathMaxIsSetBack) {
-  const std::string name(200, 'd');
-  constexpr int kLevels = 25;  // 5,000 characters below the temporary folder
-  ASSERT_EQ(chdir(root.c_str()), 0);
-  for (int made = 0; made < kLevels; ++made)
-    ASSERT_TRUE(mkdir(name.c_str(), 0700) == 0 && chdir(name.c_str()) == 0) << made;
-  const auto deep = workingFolderId();
-
-  EXPECT_EQ(writeErrorReport("A", "B", ""), ErrorEnum::OK);
-  EXPECT_EQ(workingFolderId(), deep);
-  EXPECT_TRUE(fs::is_regular_file(root + "/log/A/B.log"));
-
-  // Taken down level by level: no path to the bottom is short enough for the system.
-  ASSERT_EQ(chdir(root.c_str()), 0);
-  for (int level = 0; level < kLevels; ++level) ASSERT_EQ(chdir(name.c_str()), 0);
-  for (int left = kLevels; left > 0; --left)
-    ASSERT_TRUE(chdir("..") == 0 && rmdir(name.c_str()) == 0) << left;
-  ASSERT_EQ(chdir(startFolder.c_str()), 0);
-}
-
-// A process that may not search a folder above its working folder cannot enter it by its path.
-// The body, which owns the folders, takes the search permission away once it is inside.
-TEST_F(ErrorLogTest, WorkingFolderBelowAnUnsearchableFolderIsSetBack) {
-  const std::string outer = root + "/outer";
-  const std::string inner = outer + "/inner";
-  ASSERT_EQ(chmod(root.c_str(), 0711), 0);
-  for (const std::string& folder : {root + "/log", outer, inner}) {
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << folder;
-    ASSERT_EQ(chown(folder.c_str(), unprivilegedUser(), unprivilegedGroup()), 0) << folder;
-  }
-
-  const std::string problems = withoutRoot([&]() -> std::string {
-    if (chdir(inner.c_str()) != 0) return "cannot enter the inner folder";
-    if (chmod(outer.c_str(), 0600) != 0) return "cannot close the outer folder";
-    if (chdir(inner.c_str()) == 0) return "the inner folder's path still works";
-    const auto before = workingFolderId();
-    if (writeErrorReport("A", "B", "") != ErrorEnum::OK) return "the report failed";
-    return workingFolderId() == before ? "" : "left in another folder";
-  });
-  ASSERT_EQ(chmod(outer.c_str(), 0700), 0);
-  ASSERT_EQ(chdir(startFolder.c_str()), 0);
-  EXPECT_EQ(problems, "");
-  EXPECT_TRUE(fs::is_regular_file(root + "/log/A/B.log"));
-}
-
-// Where the process may not come back to its working folder by any way, the writer makes the
-// folders without entering them. Whatever the working folder and the descriptors left, the
-// process ends the call where it started, and an absolute or a relative log folder gets the
-// report whenever `mkdir -p` and open(2) from the working folder would make it.
+// Wherever the process is and however few descriptors it has left, it ends the call where it
+// started, and an absolute or a relative log folder gets the report whenever `mkdir -p` and
+// open(2) from the working folder would make it. The working folder is compared by what it is,
+// also where its path cannot be used.
 TEST_F(ErrorLogTest, WorkingFolderKeptAndRelativeFolderTakenFromItWhereverTheProcessIs) {
-  enum class Place { UnsearchableItself, BelowAnUnsearchableFolder, DeeperThanPathMax };
+  enum class Place { UnsearchableItself, BelowAnUnsearchableFolder, DeeperThanPathMax, Removed };
   // Makes the folder `at` and leaves the process in a place of the kind given, within it.
   const auto enter = [](Place place, const std::string& at) -> std::string {
     if (mkdir(at.c_str(), 0700) != 0 || chdir(at.c_str()) != 0) return "cannot make " + at;
@@ -360,6 +477,8 @@ TEST_F(ErrorLogTest, WorkingFolderKeptAndRelativeFolderTakenFromItWhereverThePro
               chdir(std::string(200, 'd').c_str()) != 0)
             return "cannot go deeper";
         return "";
+      case Place::Removed:  // getcwd has no text for it
+        return rmdir(at.c_str()) == 0 ? "" : "cannot remove the working folder";
     }
     return "no such place";
   };
@@ -368,7 +487,8 @@ TEST_F(ErrorLogTest, WorkingFolderKeptAndRelativeFolderTakenFromItWhereverThePro
     const char* what;
   } places[] = {{Place::UnsearchableItself, "a working folder it may not search"},
                 {Place::BelowAnUnsearchableFolder, "below a folder it may not search"},
-                {Place::DeeperThanPathMax, "deeper than PATH_MAX"}};
+                {Place::DeeperThanPathMax, "deeper than PATH_MAX"},
+                {Place::Removed, "a removed working folder"}};
   constexpr int kPlenty = -1;
 
   writeAndFailOnceEachWay();
@@ -382,7 +502,9 @@ TEST_F(ErrorLogTest, WorkingFolderKeptAndRelativeFolderTakenFromItWhereverThePro
     for (const bool relative : {false, true}) {
       for (const int free : {kPlenty, 1, 0}) {
         const std::string name = "case" + std::to_string(row++);
-        const bool written = free != 0 && !(relative && p.place == Place::UnsearchableItself);
+        const bool written =
+            free != 0 &&
+            !(relative && (p.place == Place::UnsearchableItself || p.place == Place::Removed));
         const std::string report =
             relative ? "logs/A/" + name + ".log" : root + "/log/A/" + name + ".log";
         const std::string problems = inChild([&] {
@@ -408,6 +530,111 @@ TEST_F(ErrorLogTest, WorkingFolderKeptAndRelativeFolderTakenFromItWhereverThePro
       }
     }
   }
+}
+
+// The default folder ends in "/", as a configured one may, which puts "//" in the path: the
+// folder before it is there from the second report on, named once more with its closing "/".
+TEST_F(ErrorLogTest, FolderFollowedByTwoSeparators) {
+  ASSERT_EQ(chdir(root.c_str()), 0);
+  for (const std::string& folder : {root + "/log/", std::string("logs/")}) {
+    setenv("VALMERA_ERROR_DIR", folder.c_str(), 1);
+    for (const char* report : {"first", "second"})
+      EXPECT_EQ(writeErrorReport("A", "B", report), ErrorEnum::OK) << folder << ", " << report;
+    EXPECT_NE(contentsOf(folder + "/A/B.log").find("\nsecond\n"), std::string::npos) << folder;
+  }
+  ASSERT_EQ(chdir(startFolder.c_str()), 0);
+}
+
+// A folder that the process may not search cannot hold the log, as entering it would show: it
+// counts as missing, and making it fails because the name exists. Where the system refuses the
+// check itself rather than answering it, a folder counts as usable.
+TEST_F(ErrorLogTest, FolderTheProcessMayNotSearch) {
+  const struct {
+    const char* what;
+    mode_t mode;
+    int refusal;  // the errno of every access check; 0: the system answers
+  } cases[] = {
+      {"a folder it may not search", 0600, 0},
+      {"no access check in the system (ENOSYS)", 0700, ENOSYS},
+      {"the access check refused by a sandbox (EPERM)", 0700, EPERM},
+  };
+  ASSERT_EQ(chmod(root.c_str(), 0711), 0);
+  int row = 0;
+  for (const auto& c : cases) {
+    const std::string folder = root + "/log" + std::to_string(row++);
+    for (const std::string& made : {folder, folder + "/A"}) {
+      ASSERT_EQ(mkdir(made.c_str(), 0700), 0) << made;
+      ASSERT_EQ(chown(made.c_str(), unprivilegedUser(), unprivilegedGroup()), 0) << made;
+    }
+    ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+    setenv("VALMERA_ERROR_DIR", folder.c_str(), 1);
+    const std::string expected = c.refusal != 0 ? ""
+                                                : "Failed to 'open' '" + folder + "/A/B.log' - '" +
+                                                      std::strerror(EEXIST) + "'";
+    const std::string problems = withoutRoot([&]() -> std::string {
+      accessCheckRefusal = c.refusal;
+      const ErrorEnum result = writeErrorReport("A", "B", "");
+      accessCheckRefusal = 0;
+      const std::string failure =
+          result == ErrorEnum::OK ? "" : Valmera::Exceptions::lastRecordedError().getString();
+      return failure == expected ? "" : "recorded \"" + failure + "\"";
+    });
+    EXPECT_EQ(problems, "") << c.what;
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    EXPECT_EQ(fs::exists(folder + "/A/B.log"), c.refusal != 0) << c.what;
+  }
+}
+
+// Applications meet errors on several threads at once, and other threads go on using relative
+// paths meanwhile. Two threads write reports at the same time while a third reads and saves files
+// by relative paths: every call succeeds, every report arrives, and every relative path names a
+// file in the working folder.
+TEST_F(ErrorLogTest, ThreadsRelyOnTheWorkingFolderWhileReportsAreWritten) {
+  constexpr int kReports = 100;
+  const std::string work = root + "/work";
+  ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+  ASSERT_EQ(chdir(work.c_str()), 0);
+  std::ofstream("data.txt") << "frame data";
+  for (const std::string& folder : {root + "/logs/a/b", std::string("logs/a/b")}) {
+    setenv("VALMERA_ERROR_DIR", folder.c_str(), 1);
+    std::atomic<bool> writing{true};
+    std::atomic<int> failedCalls{0};
+    int reads = 0;
+    int badReads = 0;
+    std::thread reader([&] {
+      do {
+        std::string text;
+        std::getline(std::ifstream("data.txt"), text);
+        badReads += text != "frame data";
+        ++reads;
+        std::ofstream("saved.tif") << "image";
+      } while (writing);
+    });
+    const auto writeReports = [&](const std::string& name) {
+      for (int report = 0; report < kReports; ++report)
+        if (writeErrorReport("A", "B", name + std::to_string(report)) != ErrorEnum::OK)
+          ++failedCalls;
+    };
+    std::thread second(writeReports, "second ");
+    writeReports("first ");
+    second.join();
+    writing = false;
+    reader.join();
+
+    EXPECT_EQ(failedCalls, 0) << folder;
+    EXPECT_EQ(badReads, 0) << folder << ": of " << reads << " reads";
+    const std::string log = contentsOf(folder + "/A/B.log");
+    for (const char* name : {"first ", "second "})
+      for (int report = 0; report < kReports; ++report)
+        EXPECT_NE(log.find(std::string("\n") + name + std::to_string(report) + "\n"),
+                  std::string::npos)
+            << folder << ": " << name << report;
+    std::set<std::string> saved;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      if (entry.path().filename() == "saved.tif") saved.insert(entry.path().string());
+    EXPECT_EQ(saved, std::set<std::string>{work + "/saved.tif"}) << folder;
+  }
+  ASSERT_EQ(chdir(startFolder.c_str()), 0);
 }
 
 // Each report goes out in one write(2) of the whole text, so reports that several processes

@@ -27,7 +27,8 @@ inline std::pair<dev_t, ino_t> fileIdOf(const std::string& path) {
   return {status.st_dev, status.st_ino};
 }
 
-// The folder that "." is.
+// The process's working folder, also one that it may not search (where "." cannot be looked at)
+// or whose path is too long to use.
 inline std::pair<dev_t, ino_t> workingFolderId() {
-  return fileIdOf(".");
+  return fileIdOf("/proc/self/cwd");
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "vlDefaultTemplates.h"
 #include "vlEnumeratedSequence.h"
@@ -35,6 +36,29 @@ class GroupingPunctuation : public std::numpunct<char> {
   char do_thousands_sep() const override { return '.'; }
   std::string do_grouping() const override { return "\3"; }
 };
+
+// "/" as white space, so that a word read under it ends at the first folder separator.
+class SlashIsBlank : public std::ctype<char> {
+ public:
+  SlashIsBlank() : std::ctype<char>(masks().data()) {}
+
+ private:
+  static const std::vector<mask>& masks() {
+    static const std::vector<mask> table = [] {
+      std::vector<mask> classic(classic_table(), classic_table() + table_size);
+      classic['/'] |= space;
+      return classic;
+    }();
+    return table;
+  }
+};
+
+std::string firstWordOf(const std::string& text) {
+  std::istringstream stream(text);
+  std::string word;
+  stream >> word;
+  return word;
+}
 
 // The global locale for the life of the object, then the one before it.
 class GlobalLocale {
@@ -105,6 +129,11 @@ TEST(GlobalLocale, LibraryTextsReadAsUnderTheClassicLocale) {
   {
     const GlobalLocale grouping(std::locale(std::locale::classic(), new GroupingPunctuation));
     ASSERT_EQ(plainStreamText(), "1.234.567,25") << "the grouping locale is in effect";
+    for (const auto& c : cases) EXPECT_EQ(c.text(), classic.at(c.what)) << c.what;
+  }
+  {
+    const GlobalLocale slashIsBlank(std::locale(std::locale::classic(), new SlashIsBlank));
+    ASSERT_EQ(firstWordOf("/tmp/x"), "tmp") << "the locale with \"/\" as a blank is in effect";
     for (const auto& c : cases) EXPECT_EQ(c.text(), classic.at(c.what)) << c.what;
   }
 

@@ -3,13 +3,15 @@
 #include "vlErrorLog.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <optional>
+#include <ctime>
 #include <sstream>
 
 #include "Utility/src/internal/vlTextStream.h"
@@ -37,95 +39,105 @@ using Valmera::Exceptions::detail::ThrowSite;
 constexpr int kRecordThreadKey = 0;
 constexpr mode_t kFolderMode = 0770;
 constexpr mode_t kFileMode = 0666;
-// A descriptor to change folder through: O_PATH needs no read permission on the folder.
-#ifdef O_PATH
-constexpr int kFolderDescriptorFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-#else
-constexpr int kFolderDescriptorFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-#endif
 
-struct MemoryFreer {
-  void operator()(char* text) const { std::free(text); }
-};
-
-// Whether the walk may go on past the folder `name` without making it. Existence is tested by
-// entering the folder; a walk that may not move tests the same thing, a folder that the process
-// may search, by looking at it.
-bool folderUsable(const std::string& name, bool mayEnter) {
-  if (mayEnter) return chdir(name.c_str()) == 0;
+// Whether the walk may go on past the folder `name` without making it: a folder that the process
+// may search, which is what entering it would test. The closing separator makes the access check
+// fail for anything but a folder, so one call answers both. Where the system refuses the check
+// itself (ENOSYS, or EPERM from a sandbox's system-call filter) rather than answering it, any
+// folder counts as usable.
+bool folderUsable(const std::string& name) {
+  if (faccessat(AT_FDCWD, (name + pathSeparator).c_str(), X_OK, AT_EACCESS) == 0) return true;
+  if (errno != ENOSYS && errno != EPERM) return false;
   struct stat info;
-  return stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-         faccessat(AT_FDCWD, name.c_str(), X_OK, AT_EACCESS) == 0;
+  return stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Walks the folder prefixes of `path` from the shortest to the longest, entering (or looking at)
-// each and making each one that is not usable. The file name is never taken for a folder, and a
-// leading separator never gives an empty prefix. A prefix is named from the folder the walk is
-// in: once it has entered one, the rest of the path goes on from there, so that a relative path
-// means what it means from the starting folder. Returns 0, or the errno of the first mkdir that
-// failed.
-int enterOrMakeEachFolder(const std::string& path, bool mayEnter) {
-  std::size_t from = 0;  // where the folder the walk is in ends in `path`, past its separator
+// Makes the missing folders of `path`, from the shortest prefix to the longest, each named from
+// the start of the path, so that a relative path means what it means from the working folder.
+// The working folder never moves: other threads rely on it. The file name is never taken for a
+// folder, and a leading separator never gives an empty prefix; the folder before "//" is tried
+// without and with its closing separator. Returns 0, or the errno of the first mkdir that failed.
+int makeFolders(const std::string& path) {
   for (std::size_t at = path.find(pathSeparator, 1); at != std::string::npos;
        at = path.find(pathSeparator, at + 1)) {
-    // "x//": the folder just entered, named again with a closing separator.
-    if (at == from) {
-      from = at + 1;
-      continue;
-    }
-    const std::string name = path.substr(from, at - from);
-    if (!folderUsable(name, mayEnter)) {
-      if (mkdir(name.c_str(), kFolderMode) == 0) continue;  // made, not entered
-      const int error = errno;
-      // Another process writing to the same log may have made the folder since it was tried.
-      if (error != EEXIST || !folderUsable(name, mayEnter)) return error;
-    }
-    if (mayEnter) from = at + 1;
+    const std::string prefix = path.substr(0, at);
+    if (folderUsable(prefix) || mkdir(prefix.c_str(), kFolderMode) == 0) continue;
+    const int error = errno;
+    // Another thread or process writing to the same log may have made the folder meanwhile.
+    if (error != EEXIST || !folderUsable(prefix)) return error;
   }
   return 0;
 }
 
-// Makes the missing folders of `path` as seen from the working folder, and leaves the process in
-// that folder, holding no descriptor. Returns 0 or the errno of the mkdir that failed. The walk
-// enters folders only once it has proved that it can come back: a descriptor of the working
-// folder finds it also when its path is too long to use or runs through a folder the process may
-// not search, and changing to it while there moves nothing but fails when the process may no
-// longer search the folder itself. Otherwise it makes the folders without entering any.
-int makeFolders(const std::string& path) {
-  std::optional<DirRestorer> restorer;
-  if (std::unique_ptr<char, MemoryFreer> start(getcwd(nullptr, 0)); start != nullptr) {
-    const std::string startFolder(start.get());
-    start.reset();
-    const int descriptor = open(".", kFolderDescriptorFlags);
-    if (descriptor >= 0 && fchdir(descriptor) == 0)
-      restorer.emplace(startFolder, descriptor);
-    else if (descriptor >= 0)
-      close(descriptor);
-  }
-  return enterOrMakeEachFolder(path, restorer.has_value());
-}
-
 // 0 when the process has a descriptor free, else why not (EMFILE, ENFILE). Without one the log
-// cannot be opened, and asking for a local time then would make the C library give up its
-// time-zone data for good.
+// cannot be opened.
 int descriptorShortage() {
-  const int probe = open("/", kFolderDescriptorFlags);
+  const int probe = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (probe < 0) return errno == EMFILE || errno == ENFILE ? errno : 0;
   close(probe);
   return 0;
 }
 
-// Appends all of `text` to the open `file`, returning 0 or the errno of the failure. One write
-// takes the whole text unless the file system takes only part of it (a full disk, a size
-// limit); the next one then says why.
-int writeWhole(int file, const std::string& text) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t wrote = write(file, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return wrote < 0 ? errno : EIO;
-    done += static_cast<std::size_t>(wrote);
+// The open log, closed on every way out, also when making the report text throws.
+class OpenFile {
+ public:
+  explicit OpenFile(int openDescriptor) : descriptor(openDescriptor) {}
+  ~OpenFile() {
+    if (descriptor >= 0) ::close(descriptor);
   }
-  return 0;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  // Closes the file now; returns 0 or the errno of the failure.
+  int close() {
+    const int result = ::close(descriptor);
+    descriptor = -1;
+    return result == 0 ? 0 : errno;
+  }
+
+ private:
+  int descriptor;
+};
+
+// Writes `text` to `file` in one write(2), again only when a signal interrupted it before it
+// took anything. Returns 0 or the errno of the failure (EIO when only part was taken).
+int writeOnce(int file, const std::string& text) {
+  ssize_t wrote = 0;
+  do {
+    wrote = write(file, text.data(), text.size());
+  } while (wrote < 0 && errno == EINTR);
+  if (wrote < 0) return errno;
+  return static_cast<std::size_t>(wrote) < text.size() ? EIO : 0;
+}
+
+// Appends `text` to the log `file` in one write, so that reports that several processes append
+// to one log never interleave; returns 0 or the errno of the failure. Under a file-size limit, a
+// text that would pass it is not written (EFBIG): the write would take only what fits, and one
+// that starts at the limit raises SIGXFSZ, whose default action ends the process. Another process
+// may grow the log after it is measured, so the signal is also held back on this thread for the
+// write, and taken off again when the write raised it.
+int appendToLog(int file, const std::string& text) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return writeOnce(file, text);
+  struct stat info;
+  if (fstat(file, &info) == 0 && S_ISREG(info.st_mode)) {
+    const auto end = static_cast<std::uintmax_t>(info.st_size);
+    if (end > limit.rlim_cur || text.size() > limit.rlim_cur - end) return EFBIG;
+  }
+  sigset_t fileSizeSignal;
+  sigset_t previous;
+  sigemptyset(&fileSizeSignal);
+  sigaddset(&fileSizeSignal, SIGXFSZ);
+  pthread_sigmask(SIG_BLOCK, &fileSizeSignal, &previous);
+  const int error = writeOnce(file, text);
+  // A signal that the caller holds back is the caller's to take.
+  if (error == EFBIG && sigismember(&previous, SIGXFSZ) == 0) {
+    const timespec noWait{};
+    sigtimedwait(&fileSizeSignal, nullptr, &noWait);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return error;
 }
 
 ErrorEnum recordFailure(Valmera::Exceptions::ExceptionI& failure, ThrowSite recordSite) {
@@ -165,18 +177,14 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
                                    const std::string& header) {
   const std::string path = errorLogPath(first, second);
 
-  // Everything that allocates or loads comes before the walk and the log take descriptors: the C
-  // library loads the time-zone data at the first local time a process asks for, and when no
-  // descriptor is left for it, it keeps UTC for good. With none free at all, the log cannot be
-  // opened either, and the text is not made. The report is written only when its whole text was.
+  // The C library loads the time-zone data at the first local time a process asks for, and when
+  // no descriptor is left for the file then, it keeps UTC for good. The report's date comes while
+  // the log holds a descriptor, so a local time is asked for now, while one is known to be free.
   const int shortage = descriptorShortage();
-  std::string text;
   if (shortage == 0) {
-    text = String::detail::textOf([&](std::ostringstream& stream) {
-      writeErrorReportText(stream, false, header);
-      String::trace(stream);
-    });
-    text += '\n';
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
   }
 
   if (const int error = makeFolders(path); error != 0) {
@@ -197,10 +205,19 @@ Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
                            Value(Errors::detail::systemErrorText(error)));
     return recordFailure(failure, kLogFileOpenRecordSite);
   }
-  // One write(2) of the whole text, so that reports that several processes append to one log
-  // never interleave.
-  int error = writeWhole(file, text);
-  if (close(file) != 0 && error == 0) error = errno;
+  OpenFile log(file);
+
+  // Only a call that gets this far sets the report's marker switch.
+  std::string text = String::detail::textOf([&](std::ostringstream& stream) {
+    writeErrorReportText(stream, false, header);
+    String::trace(stream);
+  });
+  text += '\n';
+
+  int error = appendToLog(file, text);
+  // On Linux a close interrupted by a signal has still closed the descriptor, and what was
+  // written stays written.
+  if (const int closeError = log.close(); closeError != EINTR && error == 0) error = closeError;
   if (error != 0) {
     File::FileWrite failure(kLibraryFunction, kLogFileWriteSite.file, kLogFileWriteSite.line);
     failure.getErrorString().setVariables(Value("write"), Value(path),

@@ -28,24 +28,23 @@ std::string errorLogPath(const std::string& first, const std::string& second);
 
 // Appends the report text (no style markers, `header` as its header line) and one more "\n" to
 // errorLogPath(first, second), making each missing folder of the path with mode 0770 (less the
-// file-creation mask). The text is made whole first and then written in one write(2), so that
-// reports that several processes append to one log stay whole; the log is opened close-on-exec,
-// created with mode 0666 less the mask. A relative folder means what it means to `mkdir -p` and
-// open(2) from the working folder of the moment of the call. Returns ErrorEnum::OK when the
-// whole text reached the file, else ErrorEnum::Failed after recording the failure under thread
-// key 0 (function "unknown()", file "Core/Exception/src/vlExceptionStack") with the values
-// "open" or "write", the log path and the system's error text:
+// file-creation mask). The log is opened close-on-exec, created with mode 0666 less the mask, and
+// the whole text goes out in one write(2), so that reports that several processes append to one
+// log stay whole. A relative folder means what it means to `mkdir -p` and open(2) from the
+// working folder of the moment of the call. Returns ErrorEnum::OK when the whole text reached the
+// file, else ErrorEnum::Failed after recording the failure under thread key 0 (function
+// "unknown()", file "Core/Exception/src/vlExceptionStack") with the values "open" or "write", the
+// log path and the system's error text:
 //   a folder can be neither entered nor made   DirectoryMake, thrown at 224, recorded at 225
 //   the file cannot be opened                  FileOpen,      thrown at 238, recorded at 239
-//   the write or the close fails (disk full)   FileWrite,     thrown at 250, recorded at 251
-// The writer enters the existing folders of the path only when it has proved that it can come
-// back (through a descriptor of the working folder, so also when that folder's path is too long
-// or runs through a folder the process may not search), and sets the working folder back on every
-// way out; otherwise (no descriptor free, a working folder the process may not search, getcwd
-// fails) it makes the missing folders without moving. Either way the working folder after the
-// call is the one before it. Not to be run on two threads at once, nor while another thread relies
-// on the working folder. Exceptions of the calls it makes (out of memory, the report text) pass
-// on, after the folder is set back; nothing is written then, and no file is made.
+//   the text does not fit under the file-size
+//   limit (nothing is written), or the write
+//   or the close fails (a full disk)           FileWrite,     thrown at 250, recorded at 251
+// Never changes the working folder, and never lets the file-size limit's SIGXFSZ end the process:
+// it may run on several threads at once and beside threads that use relative paths (the
+// environment must not change meanwhile). A call that fails before the file is open leaves the
+// report's marker switch as it was. Exceptions of the calls it makes (out of memory, the report
+// text) pass on, after the file is closed; nothing is written then.
 [[nodiscard]] Errors::ErrorEnum writeErrorReport(const char* first, const char* second,
                                                  const std::string& header);
 

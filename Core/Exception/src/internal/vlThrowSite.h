@@ -57,8 +57,8 @@ inline constexpr ThrowSite kLogFileOpenRecordSite = {kExceptionStackFile, 239};
 inline constexpr ThrowSite kLogFileWriteSite = {kExceptionStackFile, 250};
 inline constexpr ThrowSite kLogFileWriteRecordSite = {kExceptionStackFile, 251};
 
-// A site's file name as it is kept: from its last backslash on, so that a name written with
-// Windows separators keeps only its last component, or the whole name. Null stays null.
+// A site's file name as it is kept: from its last backslash on, the backslash included, or the
+// whole name when it holds none:  C:\src\vlFileTools => \vlFileTools. Null stays null.
 inline const char* siteFile(const char* file) {
   if (file == nullptr) return nullptr;
   const char* backslash = std::strrchr(file, '\\');
