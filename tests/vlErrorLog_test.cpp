@@ -637,6 +637,26 @@ TEST_F(ErrorLogTest, ThreadsRelyOnTheWorkingFolderWhileReportsAreWritten) {
   ASSERT_EQ(chdir(startFolder.c_str()), 0);
 }
 
+// The scope guard for callers that move the working folder: back by the path, or through the
+// descriptor it was given, which leads there also when the path no longer does.
+TEST_F(ErrorLogTest, DirRestorerGoesBack) {
+  const std::string start = root + "/start";
+  const std::string renamed = root + "/renamed";
+  ASSERT_EQ(mkdir(start.c_str(), 0700), 0);
+  {
+    const DirRestorer restorer(start);
+    ASSERT_EQ(chdir(root.c_str()), 0);
+  }
+  EXPECT_EQ(workingFolderId(), fileIdOf(start));
+  {
+    const DirRestorer restorer(start, open(start.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    ASSERT_EQ(rename(start.c_str(), renamed.c_str()), 0);
+  }
+  EXPECT_EQ(workingFolderId(), fileIdOf(renamed));
+  ASSERT_EQ(chdir(startFolder.c_str()), 0);
+}
+
 // Each report goes out in one write(2) of the whole text, so reports that several processes
 // append to one log at the same time stay whole. Longer than stdio's buffer, a report written
 // through it would go out in pieces.
