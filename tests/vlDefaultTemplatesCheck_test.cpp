@@ -29,27 +29,44 @@ void expectCheckFailure(const ExceptionI& error, ErrorEnum code, int line, const
   EXPECT_TRUE(Valmera::Errors::detail::recordEntries().empty());
 }
 
-// Codes are checked in ascending order, each first for a template and then for its no-value
-// format, and the first failure stops the check.
+// Codes are checked in ascending order up to the last, 23, each first for a template and then
+// for its no-value format, and the first failure stops the check. The registry only grows, so
+// the rows held back at first are registered one step at a time.
 TEST(DefaultTemplatesCheck, StopsAtFirstCodeWithoutTemplateOrDefault) {
   std::vector<TemplateRow> rows;
+  const TemplateRow* underflow = nullptr;
+  const TemplateRow* badValue = nullptr;
   for (const auto& row : defaultTemplateRows) {
-    if (row.code != ErrorEnum::Underflow && row.code != ErrorEnum::BadValue) rows.push_back(row);
+    if (row.code == ErrorEnum::Underflow)
+      underflow = &row;
+    else if (row.code == ErrorEnum::BadValue)
+      badValue = &row;
+    else if (row.code != ErrorEnum::RuntimeError)
+      rows.push_back(row);
   }
+  ASSERT_TRUE(underflow != nullptr && badValue != nullptr);
   try {
     registerTemplateRows(rows.data(), rows.size());
-    FAIL() << "codes 7 and 17 are missing";
+    FAIL() << "codes 7, 17 and 23 are missing";
   } catch (const UnregisteredErrorEnum& error) {
     expectCheckFailure(error, ErrorEnum::NotRegistered, 387, "7 is not registered");
   }
 
-  // Code 7 now has a template without a no-value format, while 17 still has none.
-  const TemplateRow noDefault = {ErrorEnum::Underflow, 200, {nullptr, "@1 arithmetic Underflow"}};
+  // Code 23 now has a template without a no-value format, while 17 still has none.
+  const TemplateRow noDefault = {ErrorEnum::RuntimeError, 200, {nullptr, "Runtime error [@1]"}};
+  const TemplateRow sevenAndNoDefault[] = {*underflow, noDefault};
   try {
-    registerTemplateRows(&noDefault, 1);
-    FAIL() << "code 7 has no default";
+    registerTemplateRows(sevenAndNoDefault, 2);
+    FAIL() << "code 17 is missing";
+  } catch (const UnregisteredErrorEnum& error) {
+    expectCheckFailure(error, ErrorEnum::NotRegistered, 387, "17 is not registered");
+  }
+
+  try {
+    registerTemplateRows(badValue, 1);
+    FAIL() << "the last code, 23, has no default";
   } catch (const ErrorEnumNeedsDefault& error) {
-    expectCheckFailure(error, ErrorEnum::DefaultNeeded, 383, "7 requires a default.");
+    expectCheckFailure(error, ErrorEnum::DefaultNeeded, 383, "23 requires a default.");
   }
 }
 

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -333,6 +335,43 @@ class ErrnoLeaf : public Exceptions::Errno {
   ErrnoLeaf() : Errno("unknown()", "file", 5) {}
   ExceptionI* clone() const override { return new ErrnoLeaf(*this); }
 };
+
+// Threads build Errno exceptions at the same time, after the templates are registered, each for
+// error numbers that no call has asked about before in this process, so that every text is added
+// to the process-wide store while the other threads add theirs. The numbers are the system's own
+// and, above them, unknown ones, each with a text of its own. The first Errno case, so that no
+// case before it has asked for any of them.
+TEST(Errno, TextsAskedForByManyThreadsAtOnce) {
+  registerTemplatesOnce();
+  constexpr int kThreads = 8;
+  constexpr int kNumbers = 96000;
+  std::vector<std::string> texts;
+  for (int number = 1; number <= kNumbers; ++number) texts.push_back(std::strerror(number));
+  std::vector<const char*> found(kNumbers, nullptr);
+
+  std::atomic<int> waiting{kThreads};
+  std::vector<std::thread> threads;
+  for (int first = 0; first < kThreads; ++first) {
+    threads.emplace_back([&, first] {
+      --waiting;
+      while (waiting > 0) std::this_thread::yield();
+      for (int index = first; index < kNumbers; index += kThreads) {
+        errno = index + 1;
+        const ErrnoLeaf e;
+        found[index] = e.getErrorString().getValues().at(1).cStringValue;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  int wrong = 0;
+  for (int index = 0; index < kNumbers; ++index) {
+    if (found[index] != texts[index] && wrong++ == 0)
+      ADD_FAILURE() << "errno " << index + 1 << " gave \"" << found[index] << "\", not \""
+                    << texts[index] << '"';
+  }
+  EXPECT_EQ(wrong, 0) << "of " << kNumbers << " texts";
+}
 
 TEST(Errno, CarriesErrnoAndItsText) {
   registerTemplatesOnce();

@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "vlEnumeratedSequence.h"
 #include "vlErrorEnum.h"
+#include "vlException.h"
 #include "vlExceptionTemplate.h"
 #include "vlFailingAllocation.h"
 #include "vlFileTools.h"
@@ -70,6 +72,78 @@ TEST_F(FileToolsFaults, ReadErrorWhileListingIsAFailure) {
     const std::set<std::string> found(names.begin() + 1, names.end());
     EXPECT_EQ(found.size(), names.size() - 1) << before;
     for (const auto& name : found) EXPECT_EQ(files.count(name), 1u) << name;
+  }
+}
+
+// The number of descriptors this process has open, the one that reads them included.
+int openDescriptors() {
+  DIR* folder = opendir("/proc/self/fd");
+  if (folder == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = readdir(folder))
+    if (entry->d_name[0] != '.') ++count;
+  closedir(folder);
+  return count;
+}
+
+// A long-running application lists and scans folders all day: every call gives back the
+// descriptor of the folder it read, also when the read fails part-way or the folder is missing.
+TEST_F(FileToolsFaults, EveryListingAndScanClosesItsFolder) {
+  const std::string frames = root + "/frames";
+  std::filesystem::create_directory(frames);
+  for (const char* name : {"shot.0001.tif", "shot.0002.tif", "shot.0003.tif"})
+    std::ofstream(frames + "/" + name);
+  const std::string missing = root + "/missing";
+  const struct {
+    const char* name;
+    int filesBeforeReadError;
+    std::function<void()> call;
+  } cases[] = {
+      {"listFiles", -1,
+       [&] {
+         std::vector<std::string> names;
+         EXPECT_TRUE(Valmera::File::listFiles(frames, names, ".tif"));
+       }},
+      {"listFiles, read error", 1,
+       [&] {
+         std::vector<std::string> names;
+         EXPECT_FALSE(Valmera::File::listFiles(frames, names, ""));
+       }},
+      {"listFiles, missing folder", -1,
+       [&] {
+         std::vector<std::string> names;
+         EXPECT_FALSE(Valmera::File::listFiles(missing, names, ""));
+       }},
+      {"# sequence", -1,
+       [&] { EXPECT_EQ(Valmera::File::EnumeratedSequence(frames + "/shot.#.tif").last, 3); }},
+      {"# sequence, read error", 1,
+       [&] { Valmera::File::EnumeratedSequence(frames + "/shot.#.tif"); }},
+      {"# sequence, missing folder", -1,
+       [&] {
+         EXPECT_THROW(Valmera::File::EnumeratedSequence(missing + "/shot.#.tif"),
+                      Valmera::Exceptions::File::FileOpen);
+       }},
+      {"% sequence", -1,
+       [&] { EXPECT_EQ(Valmera::File::EnumeratedSequence(frames + "/shot.%04d.tif").last, 3); }},
+      {"% sequence, read error", 1,
+       [&] { Valmera::File::EnumeratedSequence(frames + "/shot.%04d.tif"); }},
+  };
+  // Once each first: the test framework and the sanitizers may open descriptors of their own
+  // on first use.
+  for (const auto& c : cases) {
+    filesBeforeReadError = c.filesBeforeReadError;
+    c.call();
+    filesBeforeReadError = -1;
+  }
+  for (const auto& c : cases) {
+    const int before = openDescriptors();
+    ASSERT_GT(before, 0) << "cannot read /proc/self/fd";
+    for (int call = 0; call < 10; ++call) {
+      filesBeforeReadError = c.filesBeforeReadError;
+      c.call();
+      filesBeforeReadError = -1;
+    }
+    EXPECT_EQ(openDescriptors(), before) << c.name;
   }
 }
 

@@ -161,6 +161,8 @@ TEST_F(FileToolsTest, MakeDirectoryTakesEveryCharacterAsPartOfAName) {
   }
 }
 
+// The last folder gets 0777 both when it is the only one missing, the common call, and when
+// folders above it are made too.
 TEST_F(FileToolsTest, MakeDirectoryModesFollowMkdirP) {
   const struct {
     mode_t umask, upper;
@@ -171,8 +173,11 @@ TEST_F(FileToolsTest, MakeDirectoryModesFollowMkdirP) {
     fs::create_directory(top);
     ASSERT_EQ(chmod(top.c_str(), 0700), 0);
     const mode_t saved = umask(c.umask);
+    const bool madeOne = makeDirectory(top + "/one");
     const bool made = makeDirectory(top + "/a/b/c");
     umask(saved);
+    EXPECT_TRUE(madeOne) << std::oct << c.umask;
+    EXPECT_EQ(modeOf(top + "/one"), 0777u) << "umask " << std::oct << c.umask;
     EXPECT_TRUE(made) << std::oct << c.umask;
     EXPECT_EQ(modeOf(top), 0700u) << "existing, umask " << std::oct << c.umask;
     EXPECT_EQ(modeOf(top + "/a"), c.upper) << "umask " << std::oct << c.umask;

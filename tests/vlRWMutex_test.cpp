@@ -74,6 +74,14 @@ Counts countsOf(VlRWMutex& lock) {
   return result;
 }
 
+// Wakes every reader that waits for counted writers to finish, the way a spurious wake-up would:
+// a broadcast on the lock's own condition, under its mutex.
+void wakeWaitingReaders(VlRWMutex& lock) {
+  auto* writersDone = reinterpret_cast<pthread_cond_t*>(reinterpret_cast<unsigned char*>(&lock) +
+                                                        offsetof(Layout, writersDone));
+  inspect(lock, [&](Counts) { pthread_cond_broadcast(writersDone); });
+}
+
 constexpr auto kPatience = std::chrono::seconds(5);
 // Only ever evidence that a thread is blocked, never what a test waits on to make progress.
 constexpr auto kBlockedEvidence = std::chrono::milliseconds(20);
@@ -238,6 +246,26 @@ TEST(VlRWMutex, CountedWriterWaitsForSharesAndKeepsLaterReadersOut) {
   EXPECT_GT(wGranted, r1Released);
   EXPECT_GT(wGranted, r2Released);
   EXPECT_GT(r3Granted, wReleased);
+  EXPECT_EQ(countsOf(lock), (Counts{0, 0}));
+}
+
+// POSIX lets a wait return without a signal. The test holds a share, writer W is counted, reader
+// R asks; the test then wakes R again and again: each time R must find W still counted and wait
+// again. R may not be waiting yet at the first wake-up, hence many, spread over a while.
+TEST(VlRWMutex, ReaderWokenWithoutCauseWaitsAgainWhileAWriterIsCounted) {
+  VlRWMutex lock;
+  lock.lockForRead();
+  Actor w([&] { VlRWMutexWriteLocker locker(&lock); });
+  awaitCounts(lock, {1, 1}, "W is counted");
+  Actor r([&] { VlRWMutexReadLocker locker(&lock); });
+  for (int wakeUp = 0; wakeUp < 100 && !r.finished(); ++wakeUp) {
+    wakeWaitingReaders(lock);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(r.finished()) << "R got in while W was counted";
+  lock.unlockRead();
+  w.awaitFinished("W returns");
+  r.awaitFinished("R returns");
   EXPECT_EQ(countsOf(lock), (Counts{0, 0}));
 }
 
