@@ -24,8 +24,10 @@ set(ENV{PKG_CONFIG_PATH} ${PKG_CONFIG_PATH})
 run(cflags ${PKG_CONFIG} --cflags valmera-core)
 run(libs ${PKG_CONFIG} --libs valmera-core)
 run(libdir ${PKG_CONFIG} --variable=libdir valmera-core)
+# pkg-config escapes blanks as a shell would read them.
 separate_arguments(cflags UNIX_COMMAND "${cflags}")
 separate_arguments(libs UNIX_COMMAND "${libs}")
+separate_arguments(libdir UNIX_COMMAND "${libdir}")
 separate_arguments(compile_flags UNIX_COMMAND "${COMPILE_FLAGS} -std=${STANDARD}")
 separate_arguments(link_flags UNIX_COMMAND "${LINK_FLAGS}")
 
