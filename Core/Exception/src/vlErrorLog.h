@@ -50,7 +50,8 @@ std::string errorLogPath(const std::string& first, const std::string& second);
 
 }  // namespace Valmera::Exceptions
 
-// Changes the working folder back to `folder` when it ends, ignoring whether that succeeds.
+// A scope guard for code that moves the working folder (the writer above never does): changes
+// the working folder back to `folder` when it ends, ignoring whether that succeeds.
 class DirRestorer {
  public:
   // Goes back by the path `folder`.
